@@ -1,0 +1,3 @@
+#include "platform/machine.h"
+
+void MachineStart() {}

@@ -1,0 +1,14 @@
+// The process's standard input and output, shared by every channel and by the text console
+// when there is no terminal, so that no byte is lost or reordered between them.
+#pragma once
+
+#include <string_view>
+
+// Appends to the standard output's buffer; returns 0 or the error number of a refused write.
+int StdoutWrite(std::string_view bytes);
+int StdoutFlush();
+// Reads up to `capacity` bytes of the standard input (after flushing the standard output);
+// returns the count, 0 at the end of the input, or -1 with errno set.
+int StdinRead(char* buffer, int capacity);
+// One byte of the standard input, or -1 at its end.
+int StdinReadByte();

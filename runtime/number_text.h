@@ -1,0 +1,9 @@
+// The conversion of a token to a whole number shared by every number read.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// An optional '+' or '-', then decimal digits that fit a signed 32-bit number, or '$' and
+// hexadecimal digits that fit 32 bits, read as two's complement. False for anything else.
+bool ParseWholeNumber(std::string_view token, int32_t& value);
