@@ -1,0 +1,40 @@
+// Runs a built program with no terminal (in a new session, so /dev/tty cannot be opened) and
+// collects its standard output and exit code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ProgramRun {
+  int ExitCode = -1;       // the exit code, or 128 + the signal that ended it
+  std::string Stdout;      // every byte written to the standard output
+  bool TimedOut = false;   // killed after the time limit
+};
+
+struct RunOptions {
+  std::string WorkDir;                 // empty: the current directory
+  std::vector<std::string> Env;        // extra NAME=VALUE entries
+  std::vector<std::string> Prefix;     // a command put in front, such as faketime and its date
+  double TimeoutSeconds = 30;
+};
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      std::string_view input, const RunOptions& options = {});
+
+// A fresh temporary directory, removed with its content when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, std::string_view bytes);
