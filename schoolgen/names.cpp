@@ -46,10 +46,6 @@ namespace {
 constexpr auto WifeSuffix = InGeneratorCodePage("né");
 constexpr auto WifeSuffixAndBlank = InGeneratorCodePage("né ");
 
-// Strict comparisons: r1 < 0.14 holds for states up to 601295421, r2 < 0.2 up to 858993459.
-constexpr double MarriedShare = 0.14;
-constexpr double OwnNameShare = 0.2;
-
 constexpr uint16_t FamilyRows = 55;
 constexpr uint16_t WomensRows = LastWomansRow;
 constexpr uint16_t MensRows = 58 - LastWomansRow;
@@ -81,12 +77,19 @@ void AppendPlainName(BoundedText<40>& name) {
 }
 }  // namespace
 
+bool IsMarriedDraw(double fraction) {
+  return fraction < 0.14;
+}
+bool IsOwnNameDraw(double fraction) {
+  return fraction < 0.2;
+}
+
 BoundedText<40> RandomName() {
   BoundedText<40> name;
   name.Assign(FamilyNames[RandomInt(FamilyRows) + 1].View());
-  if (RandomFraction() < MarriedShare) {
+  if (IsMarriedDraw(RandomFraction())) {
     IsFemale = true;
-    if (RandomFraction() < OwnNameShare) {
+    if (IsOwnNameDraw(RandomFraction())) {
       AppendOwnName(name);
     } else {
       AppendHusbandsName(name);

@@ -14,6 +14,11 @@ extern const TNameTable55 FamilyNames;
 extern const TNameTable58 GivenNames;
 constexpr int LastWomansRow = 20;
 
+// The two strict tests on fractions: r1 < 0.14 (states up to 601295421) makes a married
+// woman's name, and then r2 < 0.2 (states up to 858993459) her own-name shape.
+bool IsMarriedDraw(double fraction);
+bool IsOwnNameDraw(double fraction);
+
 // Set by every RandomName: whether the name is a woman's.
 extern bool IsFemale;
 
