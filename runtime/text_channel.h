@@ -20,6 +20,8 @@ struct TextChannel {
   ChannelMode Mode = ChannelMode::Closed;
   int Fd = -1;
   bool InputEnded = false;  // the end of file or the byte 0x1A has been reached
+  bool SkipLf = false;      // a CR ended the last line: an LF right after it belongs to it
+  bool NameTooLong = false;
   int BufferPos = 0;
   int BufferEnd = 0;
   uint16_t OsNameLength = 0;
@@ -33,7 +35,7 @@ extern TextChannel Output;
 
 // Binds a closed channel to the text console.
 void AssignConsole(TextChannel& channel);
-// Binds a closed channel by name, given in the operating system's bytes: the empty name is the
+// Binds a channel by name (closing it first if open), given in the operating system's bytes: the empty name is the
 // standard stream, "CON" in any case the console device, anything else a file.
 void Assign(TextChannel& channel, std::string_view osName);
 
@@ -60,6 +62,9 @@ void SkipLine(TextChannel& channel);
 void Write(TextChannel& channel, std::string_view text, int width = 0);
 void WriteNumber(TextChannel& channel, int64_t value, int width = 0);
 void WriteLineEnd(TextChannel& channel);  // CR LF
+
+// Whether the channel is open on a file and the name leads to that same file.
+bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
 
 // Hands buffered output of every open file channel to the operating system (end sequence).
 void FlushAllFiles();
