@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -122,6 +123,19 @@ TEST(SchoolgenRun, UnreadableExistingFileIsStillRefused) {
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(ReadFileBytes(dir.File("adat.dat")), "keep me");
   EXPECT_NE(run.Stdout.find("  Ilyen file m\xA0r van.\r\n"), std::string::npos);
+}
+
+// A name that the existence test cannot open but that is taken all the same (here a link to
+// nowhere) is never written through: creation must find the name new.
+TEST(SchoolgenRun, NameTakenByADanglingLinkIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(symlink("elsewhere", dir.File("adat.dat").c_str()), 0);
+  ProgramRun run = RunProgram(SCHOOLGEN_PATH, {}, "adat\nuj\n1\n", InDir(dir.Path()));
+  EXPECT_EQ(run.ExitCode, 0);
+  struct stat info;
+  EXPECT_NE(stat(dir.File("elsewhere").c_str(), &info), 0) << "created through the link";
+  EXPECT_NE(run.Stdout.find("  Ilyen file m\xA0r van.\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir.File("uj.dat")), FirstStudentFile);
 }
 
 TEST(SchoolgenRun, SuffixIsAlwaysAdded) {
