@@ -8,7 +8,11 @@ namespace {
 constexpr int BoxLeft = 3, BoxTop = 3, BoxRight = 75, BoxBottom = 5;
 constexpr int BoxBackground = 4;   // red
 constexpr int BoxForeground = 15;  // bright white
-constexpr std::string_view KeyPrompt = "\x9A" "ss\x94" "n le egy billenty\xFB" "t!";
+constexpr std::string_view KeyPrompt =
+    "\x9A"
+    "ss\x94"
+    "n le egy billenty\xFB"
+    "t!";
 
 ExitRoutine PrevExitRoutine = nullptr;
 
@@ -41,7 +45,11 @@ void InstallExitNotice() {
 
 void ExitNotice() {
   if (ExitCode != 0 && ErrorAddrRecorded) {
-    MessageBox(MakeText<255>("Fut\xA0" "si hiba t\x94" "rt\x82" "nt!"));
+    MessageBox(
+        MakeText<255>("Fut\xA0"
+                      "si hiba t\x94"
+                      "rt\x82"
+                      "nt!"));
   }
   ExitProc = PrevExitRoutine;
 }

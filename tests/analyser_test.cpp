@@ -30,9 +30,15 @@ TEST(AgeOf, YearFromTheSecondAndThirdCharacters) {
   struct Case {
     const char* id;
     int birthYear;
-  } cases[] = {{"28501011234", 1985}, {"10001010001", 1900}, {"19912319998", 1999},
-               {"1", 19},             {"10", 190},           {"2x5", 0},
-               {"2 5", 0},            {"2+5", 0},            {"abc", 0}};
+  } cases[] = {{"28501011234", 1985},
+               {"10001010001", 1900},
+               {"19912319998", 1999},
+               {"1", 19},
+               {"10", 190},
+               {"2x5", 0},
+               {"2 5", 0},
+               {"2+5", 0},
+               {"abc", 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(AgeOf(MakeText<11>(c.id)), year - c.birthYear) << c.id;
   }
@@ -43,8 +49,8 @@ TEST(AgeOf, MonthAndDayTakeNoPart) {
 }
 
 TEST(SplitBySex, GirlsStartWith2AndEveryoneElseIsABoy) {
-  Table school{{"G1", "2850101"}, {"B1", "1850101"}, {"X", "3850101"}, {"G2", "2900101"},
-               {"L", "a"}};
+  Table school{
+      {"G1", "2850101"}, {"B1", "1850101"}, {"X", "3850101"}, {"G2", "2900101"}, {"L", "a"}};
   Table girls{}, boys{};
   SplitBySex(school.rows, school.count, girls.rows, girls.count, boys.rows, boys.count);
   ASSERT_EQ(girls.count, 2);
@@ -57,8 +63,11 @@ TEST(SplitBySex, GirlsStartWith2AndEveryoneElseIsABoy) {
 }
 
 TEST(FindOldest, FirstOfEqualAgeWinsAndOnlyTheExactSexCounts) {
-  Table school{{"young", "2990101"}, {"first85", "2851231"}, {"second85", "2850101"},
-               {"three", "3000101"}, {"boy", "1950101"}};
+  Table school{{"young", "2990101"},
+               {"first85", "2851231"},
+               {"second85", "2850101"},
+               {"three", "3000101"},
+               {"boy", "1950101"}};
   int32_t index = 0, age = 0;
   FindOldest(school.rows, school.count, '2', index, age);
   EXPECT_EQ(index, 2);
@@ -95,8 +104,8 @@ TEST(ShowTable, RowsAlignNameIn40AndAgeIn3) {
   ASSERT_EQ(IOResult(), 0);
   const std::string age = std::to_string(CurrentYear() - 1985);
   EXPECT_EQ(ReadFileBytes(dir.File("table.txt")),
-            std::string(37, ' ') + "Lista\r\n" + std::string(37, ' ') + "Kis (28501011234)  " + age +
-                "\r\n" + forty + " (1x0) " + std::to_string(CurrentYear()) + "\r\n");
+            std::string(37, ' ') + "Lista\r\n" + std::string(37, ' ') + "Kis (28501011234)  " +
+                age + "\r\n" + forty + " (1x0) " + std::to_string(CurrentYear()) + "\r\n");
 }
 
 TEST(TElemTable, RowOutsideTheTableIsRunTimeError201) {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 
 #include "support/run_program.h"
 
@@ -33,11 +33,20 @@ bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-const std::regex ErrorLine("Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
-
+// The code of the closing line "Runtime error NNN at SSSS:OOOO." CR LF, or "" without one.
 std::string ErrorCodeOf(const ProgramRun& run) {
-  std::smatch match;
-  return std::regex_search(run.Stdout, match, ErrorLine) ? match[1].str() : "";
+  const std::string& out = run.Stdout;
+  constexpr size_t LineLength = 33;
+  if (out.size() < LineLength) return "";
+  std::string line = out.substr(out.size() - LineLength);
+  if (line.compare(0, 14, "Runtime error ") != 0 || line.compare(17, 4, " at ") != 0 ||
+      line[25] != ':' || line.compare(30, 3, ".\r\n") != 0) {
+    return "";
+  }
+  for (size_t at : {21u, 22u, 23u, 24u, 26u, 27u, 28u, 29u}) {
+    if (!std::isxdigit(static_cast<unsigned char>(line[at])) || std::islower(line[at])) return "";
+  }
+  return line.substr(14, 3);
 }
 
 constexpr std::string_view CountPrompt = "Tanul\xA2k sz\xA0ma:";
@@ -56,8 +65,7 @@ TEST(SchooldbRun, ReportFileHoldsPromptsAndResultsByteForByte) {
 
 TEST(SchooldbRun, KeyboardEntryWritesEveryScreenInOrder) {
   TempDir dir;
-  ProgramRun run =
-      Analyse({}, "2\nNagy Eva\n28501011234\nKiss Peter\n19001019876\n", dir);
+  ProgramRun run = Analyse({}, "2\nNagy Eva\n28501011234\nKiss Peter\n19001019876\n", dir);
   ASSERT_EQ(run.ExitCode, 0);
   const std::string& out = run.Stdout;
   size_t title = out.find("Iskolai adatb\xA0zis\r\n");
@@ -73,14 +81,14 @@ TEST(SchooldbRun, KeyboardEntryWritesEveryScreenInOrder) {
   EXPECT_EQ(out.substr(0, title), std::string(31, ' '));
   EXPECT_NE(out.find(std::string(32, ' ') + "Nagy Eva (28501011234)  16\r\n"), std::string::npos);
   EXPECT_PRED2(EndsWith, out,
-            "\r\n\r\nLegid\x8Bsb l\xA0ny: Nagy Eva (28501011234) \r\n  Kora:16\r\n"
-            "\r\nLegid\x8Bsb fi\xA3: Kiss Peter (19001019876) \r\n  Kora:11\r\n");
+               "\r\n\r\nLegid\x8Bsb l\xA0ny: Nagy Eva (28501011234) \r\n  Kora:16\r\n"
+               "\r\nLegid\x8Bsb fi\xA3: Kiss Peter (19001019876) \r\n  Kora:11\r\n");
 }
 
 TEST(SchooldbRun, CountsOutsideTheRangeAndNonNumbersAskAgain) {
   TempDir dir;
-  ProgramRun run = Analyse(
-      {}, "\n\n0\n251\n255\n-5\nabc\n12x\n$1 and the rest\nSolo Anna\n28001010001\n", dir);
+  ProgramRun run =
+      Analyse({}, "\n\n0\n251\n255\n-5\nabc\n12x\n$1 and the rest\nSolo Anna\n28001010001\n", dir);
   ASSERT_EQ(run.ExitCode, 0);
   // Empty lines before a number bring no new prompt; each rejected answer brings one.
   EXPECT_EQ(Count(run.Stdout, CountPrompt), 7u);
@@ -150,7 +158,8 @@ TEST(SchooldbRun, MissingInputFileFallsBackToTheStandardInput) {
   ProgramRun run = Analyse({"nincs.dat"}, "1\nA\n28501011234\n", dir);
   ASSERT_EQ(run.ExitCode, 0);
   size_t inputBox = run.Stdout.find("File-Input: \"nincs.dat\"!!!");
-  size_t fallbackBox = run.Stdout.find("Nem tudom az input file-t megnyitni, konzolr\xA2l olvasok...");
+  size_t fallbackBox =
+      run.Stdout.find("Nem tudom az input file-t megnyitni, konzolr\xA2l olvasok...");
   size_t title = run.Stdout.find("Iskolai adatb");
   EXPECT_LT(inputBox, fallbackBox);
   EXPECT_LT(fallbackBox, title);

@@ -105,7 +105,9 @@ TEST(ReadLine, EndsAtCrCrLfOrLfAndCutsToCapacity) {
 }
 
 TEST(ReadLine, KeepsBlanksAndStopsAtTheEndOfInputByte) {
-  FileChannel file("  padded  \r\nbefore\x1A" "after\r\n");
+  FileChannel file(
+      "  padded  \r\nbefore\x1A"
+      "after\r\n");
   EXPECT_EQ(ReadLineText(file.channel), "  padded  ");
   EXPECT_EQ(ReadLineText(file.channel), "before");
   EXPECT_EXIT(ReadLineText(file.channel), testing::ExitedWithCode(100), "");
