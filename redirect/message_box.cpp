@@ -22,9 +22,7 @@ void ConsoleWriteRightAligned(std::string_view text, int width) {
 }
 }  // namespace
 
-void MessageBox(const BoundedText<255>& text) {
-  TTextScreen saved;
-  ReadTextScreen(saved);
+void DrawMessageBox(const BoundedText<255>& text) {
   SetWindow(BoxLeft, BoxTop, BoxRight, BoxBottom);
   SetBackground(BoxBackground);
   SetForeground(BoxForeground);
@@ -32,6 +30,12 @@ void MessageBox(const BoundedText<255>& text) {
   ConsoleWriteRightAligned(text.View(), (text.Length + 75) / 2);
   ConsoleWrite("\r\n\r\n");
   ConsoleWriteRightAligned(KeyPrompt, 49);
+}
+
+void MessageBox(const BoundedText<255>& text) {
+  TTextScreen saved;
+  ReadTextScreen(saved);
+  DrawMessageBox(text);
   WaitKey();
   NormalText();
   SetWindow(1, 1, ScreenColumns, ScreenRows);
