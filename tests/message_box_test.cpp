@@ -79,11 +79,11 @@ TEST(MessageBox, DrawsTheTextCentredAndThePromptInBrightWhiteOnRed) {
   SetWindow(1, 1, ScreenColumns, ScreenRows);
 }
 
-TEST(MessageBox, LongTextWrapsAndOnlyItsLastPartStaysAbovethePrompt) {
+TEST(MessageBox, LongTextWrapsAndOnlyItsLastPartStaysAboveThePrompt) {
   struct Case {
     size_t length;
     std::string firstLine;  // what stays on the box's first line
-  } cases[] = {{70, ""}, {71, ""}, {73, ""}, {74, "z"}, {80, "zzzzzzz"}};
+  } cases[] = {{70, ""}, {71, ""}, {72, ""}, {73, "z"}, {74, "z"}, {80, "zzzzzzz"}};
   for (const auto& c : cases) {
     FillScreen();
     std::string text(c.length, 'z');
