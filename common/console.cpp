@@ -21,8 +21,12 @@ void ConsoleStart(CodePage) {
   AssignConsole(Output);
   Rewrite(Output);
 }
-void ConsoleStartForTesting(CodePage codePage) { ConsoleStart(codePage); }
-void ConsoleStop() { StdoutFlush(); }
+void ConsoleStartForTesting(CodePage codePage) {
+  ConsoleStart(codePage);
+}
+void ConsoleStop() {
+  StdoutFlush();
+}
 void SetForeground(int color) {
   if (color > 15) color = (color & 15) | 128;
   TextAttr = static_cast<uint8_t>((TextAttr & 0x70) | color);
@@ -30,16 +34,32 @@ void SetForeground(int color) {
 void SetBackground(int color) {
   TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | ((color & 7) << 4));
 }
-void Highlight() { TextAttr = static_cast<uint8_t>(TextAttr | 8); }
-void NormalText() { TextAttr = StartupAttr; }
+void Highlight() {
+  TextAttr = static_cast<uint8_t>(TextAttr | 8);
+}
+void NormalText() {
+  TextAttr = StartupAttr;
+}
 void ClearWindow() {}
 void SetWindow(int, int, int, int) {}
-uint8_t GetKey() { return 13; }
-void ReadTextScreen(TTextScreen& copy) { copy = Model; }
-void WriteTextScreen(const TTextScreen& copy) { Model = copy; }
-int CursorColumn() { return 1; }
-int CursorRow() { return 1; }
-void ConsoleWrite(std::string_view bytes) { StdoutWrite(bytes); }
+uint8_t GetKey() {
+  return 13;
+}
+void ReadTextScreen(TTextScreen& copy) {
+  copy = Model;
+}
+void WriteTextScreen(const TTextScreen& copy) {
+  Model = copy;
+}
+int CursorColumn() {
+  return 1;
+}
+int CursorRow() {
+  return 1;
+}
+void ConsoleWrite(std::string_view bytes) {
+  StdoutWrite(bytes);
+}
 int ConsoleReadLine(char* buffer, int capacity) {
   int length = 0;
   for (;;) {
@@ -54,7 +74,15 @@ int ConsoleReadLine(char* buffer, int capacity) {
   buffer[length++] = '\n';
   return length;
 }
-void DeviceWrite(std::string_view bytes) { StdoutWrite(bytes); }
-int DeviceReadLine(char* buffer, int capacity) { return ConsoleReadLine(buffer, capacity); }
-bool HaveTerminal() { return false; }
-bool StdoutIsTerminal() { return false; }
+void DeviceWrite(std::string_view bytes) {
+  StdoutWrite(bytes);
+}
+int DeviceReadLine(char* buffer, int capacity) {
+  return ConsoleReadLine(buffer, capacity);
+}
+bool HaveTerminal() {
+  return false;
+}
+bool StdoutIsTerminal() {
+  return false;
+}

@@ -1,7 +1,7 @@
 // The output switches of OutFile, the screen header and the key wait.
 #include "common/console.h"
-#include "redirect/os_names.h"
 #include "redirect/internal.h"
+#include "redirect/os_names.h"
 #include "redirect/redirect.h"
 #include "runtime/io_error.h"
 
@@ -41,7 +41,9 @@ void ConsoleOutput() {
   RequireIo();
 }
 
-BoundedText<255> GetOutFileName() { return OutFileName; }
+BoundedText<255> GetOutFileName() {
+  return OutFileName;
+}
 
 void Header(const BoundedText<255>& title, int16_t pause) {
   if (GetOutFileName().Empty()) {
@@ -56,4 +58,6 @@ void Header(const BoundedText<255>& title, int16_t pause) {
   WriteLineEnd(OutFile);
 }
 
-void WaitKey() { GetKey(); }
+void WaitKey() {
+  GetKey();
+}

@@ -8,7 +8,11 @@ namespace {
 constexpr int BoxLeft = 3, BoxTop = 3, BoxRight = 75, BoxBottom = 5;
 constexpr int BoxBackground = 4;   // red
 constexpr int BoxForeground = 15;  // bright white
-constexpr std::string_view KeyPrompt = "\x9A" "ss\x94" "n le egy billenty\xFB" "t!";
+constexpr std::string_view KeyPrompt =
+    "\x9A"
+    "ss\x94"
+    "n le egy billenty\xFB"
+    "t!";
 
 ExitRoutine PrevExitRoutine = nullptr;
 
@@ -18,9 +22,7 @@ void ConsoleWriteRightAligned(std::string_view text, int width) {
 }
 }  // namespace
 
-void MessageBox(const BoundedText<255>& text) {
-  TTextScreen saved;
-  ReadTextScreen(saved);
+void DrawMessageBox(const BoundedText<255>& text) {
   SetWindow(BoxLeft, BoxTop, BoxRight, BoxBottom);
   SetBackground(BoxBackground);
   SetForeground(BoxForeground);
@@ -28,6 +30,12 @@ void MessageBox(const BoundedText<255>& text) {
   ConsoleWriteRightAligned(text.View(), (text.Length + 75) / 2);
   ConsoleWrite("\r\n\r\n");
   ConsoleWriteRightAligned(KeyPrompt, 49);
+}
+
+void MessageBox(const BoundedText<255>& text) {
+  TTextScreen saved;
+  ReadTextScreen(saved);
+  DrawMessageBox(text);
   WaitKey();
   NormalText();
   SetWindow(1, 1, ScreenColumns, ScreenRows);
@@ -41,7 +49,11 @@ void InstallExitNotice() {
 
 void ExitNotice() {
   if (ExitCode != 0 && ErrorAddrRecorded) {
-    MessageBox(MakeText<255>("Fut\xA0" "si hiba t\x94" "rt\x82" "nt!"));
+    MessageBox(
+        MakeText<255>("Fut\xA0"
+                      "si hiba t\x94"
+                      "rt\x82"
+                      "nt!"));
   }
   ExitProc = PrevExitRoutine;
 }

@@ -44,7 +44,9 @@ void FileInput(const BoundedText<255>& name) {
   AssignFileName(InFile, InFileName);
   Reset(InFile);
   if (IOResult() != 0) {
-    MessageBox(MakeText<255>("Nem tudom az input file-t megnyitni, konzolr\xA2" "l olvasok..."));
+    MessageBox(
+        MakeText<255>("Nem tudom az input file-t megnyitni, konzolr\xA2"
+                      "l olvasok..."));
     ConsoleInput();
   }
 }

@@ -221,7 +221,9 @@ int Peek(TextChannel& channel) {
   }
 }
 
-void Take(TextChannel& channel) { channel.BufferPos++; }
+void Take(TextChannel& channel) {
+  channel.BufferPos++;
+}
 
 bool ReadAllowed(TextChannel& channel) {
   PollSignals();
@@ -281,7 +283,9 @@ void Assign(TextChannel& channel, std::string_view osName) {
   }
 }
 
-void Reset(TextChannel& channel) { Open(channel, ChannelMode::Input, O_RDONLY); }
+void Reset(TextChannel& channel) {
+  Open(channel, ChannelMode::Input, O_RDONLY);
+}
 
 void Rewrite(TextChannel& channel) {
   Open(channel, ChannelMode::Output, O_WRONLY | O_CREAT | O_TRUNC);
@@ -291,7 +295,9 @@ void RewriteNew(TextChannel& channel) {
   Open(channel, ChannelMode::Output, O_WRONLY | O_CREAT | O_EXCL);
 }
 
-void Append(TextChannel& channel) { Open(channel, ChannelMode::Output, O_WRONLY | O_APPEND); }
+void Append(TextChannel& channel) {
+  Open(channel, ChannelMode::Output, O_WRONLY | O_APPEND);
+}
 
 void Close(TextChannel& channel) {
   if (channel.Mode == ChannelMode::Closed) {
@@ -348,7 +354,8 @@ void SkipLine(TextChannel& channel) {
 }
 
 void Write(TextChannel& channel, std::string_view text, int width) {
-  static constexpr char Blanks[] = "                                                                ";
+  static constexpr char Blanks[] =
+      "                                                                ";
   if (!WriteAllowed(channel)) return;
   for (int pad = width - static_cast<int>(text.size()); pad > 0;) {
     int chunk = pad < 64 ? pad : 64;
@@ -364,7 +371,9 @@ void WriteNumber(TextChannel& channel, int64_t value, int width) {
   Write(channel, std::string_view(digits, static_cast<size_t>(length)), width);
 }
 
-void WriteLineEnd(TextChannel& channel) { Write(channel, "\r\n"); }
+void WriteLineEnd(TextChannel& channel) {
+  Write(channel, "\r\n");
+}
 
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
   if (channel.Kind != Binding::File || channel.Mode == ChannelMode::Closed) return false;

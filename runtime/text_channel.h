@@ -35,15 +35,15 @@ extern TextChannel Output;
 
 // Binds a closed channel to the text console.
 void AssignConsole(TextChannel& channel);
-// Binds a channel by name (closing it first if open), given in the operating system's bytes: the empty name is the
-// standard stream, "CON" in any case the console device, anything else a file.
+// Binds a channel by name (closing it first if open), given in the operating system's bytes: the
+// empty name is the standard stream, "CON" in any case the console device, anything else a file.
 void Assign(TextChannel& channel, std::string_view osName);
 
-void Reset(TextChannel& channel);    // open for reading
-void Rewrite(TextChannel& channel);  // create, or cut an existing file to length 0, for writing
+void Reset(TextChannel& channel);       // open for reading
+void Rewrite(TextChannel& channel);     // create, or cut an existing file to length 0, for writing
 void RewriteNew(TextChannel& channel);  // create a file that must not exist yet (FileExists)
-void Append(TextChannel& channel);   // open for writing at the end
-void Close(TextChannel& channel);    // writes out what is buffered; a failure stays pending
+void Append(TextChannel& channel);      // open for writing at the end
+void Close(TextChannel& channel);       // writes out what is buffered; a failure stays pending
 
 // Reads a whole number: skips bytes up to the blank, takes the next run of at most 32 bytes
 // above the blank. Not a number, or out of 32-bit range: 0 and error 106 pending.

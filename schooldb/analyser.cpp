@@ -9,19 +9,49 @@ AnalyserState State;
 
 namespace {
 // Texts in code page 852.
-constexpr std::string_view SchoolTitle = "Iskolai adatb\xA0" "zis";
-constexpr std::string_view CountPrompt = "Tanul\xA2" "k sz\xA0" "ma:";
-constexpr std::string_view StudentHeading = ". tanul\xA2" " neve \x82" "s szem\x82" "lyi sz\xA0" "ma ";
+constexpr std::string_view SchoolTitle =
+    "Iskolai adatb\xA0"
+    "zis";
+constexpr std::string_view CountPrompt =
+    "Tanul\xA2"
+    "k sz\xA0"
+    "ma:";
+constexpr std::string_view StudentHeading =
+    ". tanul\xA2"
+    " neve \x82"
+    "s szem\x82"
+    "lyi sz\xA0"
+    "ma ";
 constexpr std::string_view StudentHint =
-    " (K\x81" "l\x94" "n sorokban, utols\xA2" " ut\xA0" "n \x81" "res sor):";
+    " (K\x81"
+    "l\x94"
+    "n sorokban, utols\xA2"
+    " ut\xA0"
+    "n \x81"
+    "res sor):";
 constexpr std::string_view NamePrompt = " Neve:";
-constexpr std::string_view IdPrompt = "Szem\x82" "lyi sz\xA0" "ma:";
+constexpr std::string_view IdPrompt =
+    "Szem\x82"
+    "lyi sz\xA0"
+    "ma:";
 constexpr std::string_view WholeSchoolTitle = "Iskola";
-constexpr std::string_view ResultTitle = "Eredm\x82" "ny";
-constexpr std::string_view GirlsTitle = "L\xA0" "nyok";
-constexpr std::string_view BoysTitle = "Fi\xA3" "k";
-constexpr std::string_view OldestGirlLabel = "Legid\x8B" "sb l\xA0" "ny: ";
-constexpr std::string_view OldestBoyLabel = "Legid\x8B" "sb fi\xA3" ": ";
+constexpr std::string_view ResultTitle =
+    "Eredm\x82"
+    "ny";
+constexpr std::string_view GirlsTitle =
+    "L\xA0"
+    "nyok";
+constexpr std::string_view BoysTitle =
+    "Fi\xA3"
+    "k";
+constexpr std::string_view OldestGirlLabel =
+    "Legid\x8B"
+    "sb l\xA0"
+    "ny: ";
+constexpr std::string_view OldestBoyLabel =
+    "Legid\x8B"
+    "sb fi\xA3"
+    ": ";
 constexpr std::string_view AgeLabel = "  Kora:";
 constexpr std::string_view NobodyText = "nincs";
 
