@@ -13,8 +13,12 @@ int CopyBytes(std::string_view text, char* out, int capacity) {
 }
 }  // namespace
 
-void SelectCodePage(CodePage codePage) { Current = codePage; }
-CodePage CurrentCodePage() { return Current; }
+void SelectCodePage(CodePage codePage) {
+  Current = codePage;
+}
+CodePage CurrentCodePage() {
+  return Current;
+}
 int CodePageToUtf8(std::string_view text, char* out, int capacity) {
   return CopyBytes(text, out, capacity);
 }

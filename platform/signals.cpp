@@ -13,8 +13,12 @@ constexpr int MaxUndoSteps = 16;
 UndoStep UndoSteps[MaxUndoSteps];
 int UndoCount = 0;
 
-void OnBreak(int) { BreakPending = 1; }
-void OnTerminate(int signal) { TerminatePending = signal; }
+void OnBreak(int) {
+  BreakPending = 1;
+}
+void OnTerminate(int signal) {
+  TerminatePending = signal;
+}
 
 // No SA_RESTART: a blocking read returns, so the flag is acted on at once.
 void Catch(int signal, void (*handler)(int)) {
