@@ -258,6 +258,8 @@ TEST(TickCount, KeepsAdvancingUnderARunningFakedClock) {
   if (std::system("command -v faketime >/dev/null 2>&1") != 0) GTEST_SKIP() << "no faketime";
   RunOptions options;
   options.Prefix = {"faketime", "-f", "@2001-06-01 12:00:00"};
+  // A sanitizer build would refuse the preloaded clock library ahead of its own.
+  options.Env = {"ASAN_OPTIONS=verify_asan_link_order=0"};
   ProgramRun run = RunProgram(ThisTestProgram(),
                               {"--gtest_also_run_disabled_tests",
                                "--gtest_filter=TickCountProbe.DISABLED_FollowsTheFakedClock"},
