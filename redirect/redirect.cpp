@@ -1,0 +1,74 @@
+// The binding of InFile and OutFile from the command line, once at start-up.
+#include "redirect/redirect.h"
+
+#include "redirect/internal.h"
+#include "redirect/os_names.h"
+#include "runtime/io_error.h"
+#include "runtime/system.h"
+
+namespace {
+BoundedText<255> InFileName;
+
+BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) {
+  BoundedText<255> text = MakeText<255>(label);
+  text.Append("\"");
+  text.Append(name.View());
+  text.Append("\"!!!");
+  return text;
+}
+
+// The report starts on an empty file. An existing file is cut to length 0 in place, so that a
+// link keeps pointing where it did and a device is written to, never removed; the database
+// file being read is never emptied.
+void EmptyReportFile(const BoundedText<255>& name) {
+  AssignFileName(OutFile, name);
+  char osName[OsNameCapacity];
+  int length = OsNameOf(name, osName, sizeof osName);
+  if (NamesOpenFile(InFile, std::string_view(osName, static_cast<size_t>(length)))) {
+    SetIoError(IoCode::AccessDenied);
+  } else {
+    Rewrite(OutFile);
+  }
+  RequireIo();
+}
+}  // namespace
+
+void ConsoleInput() {
+  Assign(InFile, "CON");
+  Reset(InFile);
+  RequireIo();
+}
+
+void FileInput(const BoundedText<255>& name) {
+  if (!name.Empty()) InFileName = name;
+  AssignFileName(InFile, InFileName);
+  Reset(InFile);
+  if (IOResult() != 0) {
+    MessageBox(
+        MakeText<255>("Nem tudom az input file-t megnyitni, konzolr\xA2"
+                      "l olvasok..."));
+    ConsoleInput();
+  }
+}
+
+void RedirectStart() {
+  int count = ParamCount();
+  if (count == 1 || count == 2) InstallExitNotice();
+  if (count == 0) {
+    ConsoleInput();
+    ConsoleOutput();
+    return;
+  }
+  if (count > 2) return;
+  BoundedText<255> input = ParamText(1);
+  MessageBox(NamedBox("File-Input: ", input));
+  FileInput(input);
+  if (count == 1) {
+    ConsoleOutput();
+    return;
+  }
+  BoundedText<255> report = ParamText(2);
+  MessageBox(NamedBox("File-Output: ", report));
+  EmptyReportFile(report);
+  ReportOutput(report);
+}

@@ -29,7 +29,9 @@ struct BoundedText {
   }
 
   // Character at a 1-based position, or 0 past the end.
-  char At(int position) const { return position >= 1 && position <= Length ? Bytes[position - 1] : 0; }
+  char At(int position) const {
+    return position >= 1 && position <= Length ? Bytes[position - 1] : 0;
+  }
 };
 
 template <int Capacity>

@@ -12,7 +12,9 @@ void SetIoError(int code) {
   if (InOutRes == 0) InOutRes = code;
 }
 
-int PendingIoError() { return InOutRes; }
+int PendingIoError() {
+  return InOutRes;
+}
 
 int IOResult() {
   int code = InOutRes;

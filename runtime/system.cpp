@@ -29,8 +29,8 @@ void CloseStandardChannel(TextChannel& channel) {
 
 void WriteErrorLine() {
   char line[48];
-  int length = std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", ExitCode % 1000,
-                             static_cast<unsigned>(ErrorAddr >> 16),
+  int length = std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n",
+                             ExitCode % 1000, static_cast<unsigned>(ErrorAddr >> 16),
                              static_cast<unsigned>(ErrorAddr & 0xFFFF));
   std::string_view text(line, static_cast<size_t>(length));
   if (StdoutIsTerminal()) {
@@ -60,7 +60,9 @@ void WriteErrorLine() {
 }
 }  // namespace
 
-int ParamCount() { return ArgumentCount > 0 ? ArgumentCount - 1 : 0; }
+int ParamCount() {
+  return ArgumentCount > 0 ? ArgumentCount - 1 : 0;
+}
 
 const char* ParamStr(int index) {
   return index >= 0 && index < ArgumentCount ? Arguments[index] : "";
@@ -78,7 +80,8 @@ void RuntimeStart(int argc, char** argv) {
 }
 
 uint32_t ProgramOffset(const void* address) {
-  auto offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(&__executable_start);
+  auto offset =
+      reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(&__executable_start);
   return static_cast<uint32_t>(offset);
 }
 
@@ -89,9 +92,13 @@ void RunErrorAt(int code, const void* location) {
   EndSequence();
 }
 
-[[gnu::noinline]] void RunError(int code) { RunErrorAt(code, __builtin_return_address(0)); }
+[[gnu::noinline]] void RunError(int code) {
+  RunErrorAt(code, __builtin_return_address(0));
+}
 
-void RangeCheckFailed() { RunErrorAt(IoCode::RangeCheck, __builtin_return_address(0)); }
+void RangeCheckFailed() {
+  RunErrorAt(IoCode::RangeCheck, __builtin_return_address(0));
+}
 
 void Halt(int code) {
   ExitCode = code;

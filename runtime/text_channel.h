@@ -20,6 +20,8 @@ struct TextChannel {
   ChannelMode Mode = ChannelMode::Closed;
   int Fd = -1;
   bool InputEnded = false;  // the end of file or the byte 0x1A has been reached
+  bool SkipLf = false;      // a CR ended the last line: an LF right after it belongs to it
+  bool NameTooLong = false;
   int BufferPos = 0;
   int BufferEnd = 0;
   uint16_t OsNameLength = 0;
@@ -33,15 +35,15 @@ extern TextChannel Output;
 
 // Binds a closed channel to the text console.
 void AssignConsole(TextChannel& channel);
-// Binds a closed channel by name, given in the operating system's bytes: the empty name is the
-// standard stream, "CON" in any case the console device, anything else a file.
+// Binds a channel by name (closing it first if open), given in the operating system's bytes: the
+// empty name is the standard stream, "CON" in any case the console device, anything else a file.
 void Assign(TextChannel& channel, std::string_view osName);
 
-void Reset(TextChannel& channel);    // open for reading
-void Rewrite(TextChannel& channel);  // create, or cut an existing file to length 0, for writing
+void Reset(TextChannel& channel);       // open for reading
+void Rewrite(TextChannel& channel);     // create, or cut an existing file to length 0, for writing
 void RewriteNew(TextChannel& channel);  // create a file that must not exist yet (FileExists)
-void Append(TextChannel& channel);   // open for writing at the end
-void Close(TextChannel& channel);    // writes out what is buffered; a failure stays pending
+void Append(TextChannel& channel);      // open for writing at the end
+void Close(TextChannel& channel);       // writes out what is buffered; a failure stays pending
 
 // Reads a whole number: skips bytes up to the blank, takes the next run of at most 32 bytes
 // above the blank. Not a number, or out of 32-bit range: 0 and error 106 pending.
@@ -60,6 +62,9 @@ void SkipLine(TextChannel& channel);
 void Write(TextChannel& channel, std::string_view text, int width = 0);
 void WriteNumber(TextChannel& channel, int64_t value, int width = 0);
 void WriteLineEnd(TextChannel& channel);  // CR LF
+
+// Whether the channel is open on a file and the name leads to that same file.
+bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
 
 // Hands buffered output of every open file channel to the operating system (end sequence).
 void FlushAllFiles();

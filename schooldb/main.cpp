@@ -1,1 +1,16 @@
-int main() { return 0; }
+// schooldb: lists a school with each student's age, splits it into girls and boys and finds the
+// oldest of each.
+#include "common/console.h"
+#include "delayguard/delay_guard.h"
+#include "redirect/redirect.h"
+#include "runtime/system.h"
+#include "schooldb/analyser.h"
+
+int main(int argc, char** argv) {
+  RuntimeStart(argc, argv);
+  DelayGuardStart();
+  ConsoleStart(CodePage::Analyser852);
+  RedirectStart();
+  RunAnalyser();
+  Halt(0);
+}

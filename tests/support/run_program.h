@@ -7,15 +7,15 @@
 #include <vector>
 
 struct ProgramRun {
-  int ExitCode = -1;       // the exit code, or 128 + the signal that ended it
-  std::string Stdout;      // every byte written to the standard output
-  bool TimedOut = false;   // killed after the time limit
+  int ExitCode = -1;      // the exit code, or 128 + the signal that ended it
+  std::string Stdout;     // every byte written to the standard output
+  bool TimedOut = false;  // killed after the time limit
 };
 
 struct RunOptions {
-  std::string WorkDir;                 // empty: the current directory
-  std::vector<std::string> Env;        // extra NAME=VALUE entries
-  std::vector<std::string> Prefix;     // a command put in front, such as faketime and its date
+  std::string WorkDir;              // empty: the current directory
+  std::vector<std::string> Env;     // extra NAME=VALUE entries
+  std::vector<std::string> Prefix;  // a command put in front, such as faketime and its date
   double TimeoutSeconds = 30;
 };
 

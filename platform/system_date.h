@@ -1,0 +1,4 @@
+// The system date, read afresh at every call.
+#pragma once
+
+int CurrentYear();

@@ -1,0 +1,63 @@
+// The output switches of OutFile, the screen header and the key wait.
+#include "common/console.h"
+#include "redirect/internal.h"
+#include "redirect/os_names.h"
+#include "redirect/redirect.h"
+#include "runtime/io_error.h"
+
+namespace {
+BoundedText<255> OutFileName;
+
+void AssignByName(TextChannel& channel, const BoundedText<255>& name) {
+  char osName[OsNameCapacity];
+  int length = OsNameOf(name, osName, sizeof osName);
+  Assign(channel, std::string_view(osName, static_cast<size_t>(length)));
+}
+}  // namespace
+
+void AssignFileName(TextChannel& channel, const BoundedText<255>& name) {
+  AssignByName(channel, name);
+}
+
+void ReportOutput(const BoundedText<255>& name) {
+  Close(OutFile);
+  RequireIo();
+  if (!name.Empty()) OutFileName = name;
+  AssignByName(OutFile, OutFileName);
+  Reset(OutFile);
+  if (IOResult() != 0) {
+    Rewrite(OutFile);
+  } else {
+    Append(OutFile);
+  }
+  RequireIo();
+}
+
+void ConsoleOutput() {
+  Close(OutFile);
+  RequireIo();
+  Assign(OutFile, "CON");
+  Rewrite(OutFile);
+  RequireIo();
+}
+
+BoundedText<255> GetOutFileName() {
+  return OutFileName;
+}
+
+void Header(const BoundedText<255>& title, int16_t pause) {
+  if (GetOutFileName().Empty()) {
+    if (pause < 0) {
+      GetKey();
+    } else {
+      PauseMs(static_cast<uint16_t>(pause * 100));
+    }
+  }
+  ClearWindow();
+  Write(OutFile, title.View(), title.Length / 2 + 40);
+  WriteLineEnd(OutFile);
+}
+
+void WaitKey() {
+  GetKey();
+}

@@ -1,0 +1,59 @@
+// A red box over the screen that waits for a key and leaves every cell as it found it.
+#include "common/console.h"
+#include "redirect/internal.h"
+#include "redirect/redirect.h"
+#include "runtime/system.h"
+
+namespace {
+constexpr int BoxLeft = 3, BoxTop = 3, BoxRight = 75, BoxBottom = 5;
+constexpr int BoxBackground = 4;   // red
+constexpr int BoxForeground = 15;  // bright white
+constexpr std::string_view KeyPrompt =
+    "\x9A"
+    "ss\x94"
+    "n le egy billenty\xFB"
+    "t!";
+
+ExitRoutine PrevExitRoutine = nullptr;
+
+void ConsoleWriteRightAligned(std::string_view text, int width) {
+  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) ConsoleWrite(" ");
+  ConsoleWrite(text);
+}
+}  // namespace
+
+void DrawMessageBox(const BoundedText<255>& text) {
+  SetWindow(BoxLeft, BoxTop, BoxRight, BoxBottom);
+  SetBackground(BoxBackground);
+  SetForeground(BoxForeground);
+  ClearWindow();
+  ConsoleWriteRightAligned(text.View(), (text.Length + 75) / 2);
+  ConsoleWrite("\r\n\r\n");
+  ConsoleWriteRightAligned(KeyPrompt, 49);
+}
+
+void MessageBox(const BoundedText<255>& text) {
+  TTextScreen saved;
+  ReadTextScreen(saved);
+  DrawMessageBox(text);
+  WaitKey();
+  NormalText();
+  SetWindow(1, 1, ScreenColumns, ScreenRows);
+  WriteTextScreen(saved);
+}
+
+void InstallExitNotice() {
+  PrevExitRoutine = ExitProc;
+  ExitProc = ExitNotice;
+}
+
+void ExitNotice() {
+  if (ExitCode != 0 && ErrorAddrRecorded) {
+    MessageBox(
+        MakeText<255>("Fut\xA0"
+                      "si hiba t\x94"
+                      "rt\x82"
+                      "nt!"));
+  }
+  ExitProc = PrevExitRoutine;
+}

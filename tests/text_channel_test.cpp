@@ -1,0 +1,190 @@
+#include "runtime/text_channel.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/io_error.h"
+#include "runtime/number_text.h"
+#include "support/run_program.h"
+
+namespace {
+// A channel open for reading on a file holding `bytes`.
+class FileChannel {
+ public:
+  explicit FileChannel(std::string_view bytes) {
+    WriteFileBytes(dir_.File("in.txt"), bytes);
+    Assign(channel, dir_.File("in.txt"));
+    Reset(channel);
+    EXPECT_EQ(IOResult(), 0);
+  }
+  ~FileChannel() {
+    Close(channel);
+    IOResult();
+  }
+  TextChannel channel;
+
+ private:
+  TempDir dir_;
+};
+
+std::string ReadLineText(TextChannel& channel) {
+  BoundedText<11> text;
+  ReadLine(channel, text);
+  return std::string(text.View());
+}
+}  // namespace
+
+TEST(ParseWholeNumber, AcceptsSignedDecimalAndHexadecimal) {
+  struct Case {
+    const char* token;
+    bool ok;
+    int32_t value;
+  } cases[] = {{"0", true, 0},
+               {"250", true, 250},
+               {"+7", true, 7},
+               {"-5", true, -5},
+               {"2147483647", true, 2147483647},
+               {"-2147483648", true, INT32_MIN},
+               {"2147483648", false, 0},
+               {"99999999999", false, 0},
+               {"$10", true, 16},
+               {"$ff", true, 255},
+               {"$FFFFFFFF", true, -1},
+               {"-$10", true, -16},
+               {"$100000000", false, 0},
+               {"$", false, 0},
+               {"", false, 0},
+               {"+", false, 0},
+               {"12x", false, 0},
+               {"abc", false, 0},
+               {"1.5", false, 0}};
+  for (const auto& c : cases) {
+    int32_t value = 0;
+    EXPECT_EQ(ParseWholeNumber(c.token, value), c.ok) << c.token;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.token;
+    }
+  }
+}
+
+TEST(ReadInteger, SkipsBlanksAndLineEndsAndStopsAtTheNextBlank) {
+  FileChannel file("\r\n \t\n  42 rest\r\nnext");
+  EXPECT_EQ(ReadInteger(file.channel), 42);
+  EXPECT_EQ(IOResult(), 0);
+  SkipLine(file.channel);
+  EXPECT_EQ(ReadLineText(file.channel), "next");
+}
+
+TEST(ReadInteger, LeavesError106ForWhatIsNotANumber) {
+  for (const char* text : {"12x\n", "abc\n", "99999999999\n", "--1\n"}) {
+    FileChannel file(text);
+    EXPECT_EQ(ReadInteger(file.channel), 0) << text;
+    EXPECT_EQ(IOResult(), IoCode::InvalidNumber) << text;
+  }
+}
+
+TEST(ReadInteger, TakesAtMost32Bytes) {
+  FileChannel file(std::string(32, '0') + "7\n");
+  EXPECT_EQ(ReadInteger(file.channel), 0);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadInteger(file.channel), 7);
+}
+
+TEST(ReadInteger, NothingHappensWhileAnErrorIsPending) {
+  FileChannel file("5\n");
+  SetIoError(IoCode::DiskWrite);
+  EXPECT_EQ(ReadInteger(file.channel), 0);
+  EXPECT_EQ(IOResult(), IoCode::DiskWrite);
+  EXPECT_EQ(ReadInteger(file.channel), 5);
+}
+
+TEST(ReadLine, EndsAtCrCrLfOrLfAndCutsToCapacity) {
+  FileChannel file("one\rtwo\r\nthree\nfour five six seven\r\n\r\nlast");
+  for (const char* expected : {"one", "two", "three", "four five s", "", "last"}) {
+    EXPECT_EQ(ReadLineText(file.channel), expected);
+  }
+}
+
+TEST(ReadLine, KeepsBlanksAndStopsAtTheEndOfInputByte) {
+  FileChannel file(
+      "  padded  \r\nbefore\x1A"
+      "after\r\n");
+  EXPECT_EQ(ReadLineText(file.channel), "  padded  ");
+  EXPECT_EQ(ReadLineText(file.channel), "before");
+  EXPECT_EXIT(ReadLineText(file.channel), testing::ExitedWithCode(100), "");
+}
+
+TEST(ReadLine, ReadingAtTheEndOfInputIsRunTimeError100) {
+  FileChannel file("1");
+  EXPECT_EQ(ReadInteger(file.channel), 1);
+  EXPECT_EXIT(ReadInteger(file.channel), testing::ExitedWithCode(100), "");
+  EXPECT_EXIT(ReadLineText(file.channel), testing::ExitedWithCode(100), "");
+}
+
+TEST(Write, RightAlignsInTheFieldAndNeverCuts) {
+  TempDir dir;
+  TextChannel out;
+  Assign(out, dir.File("out.txt"));
+  Rewrite(out);
+  Write(out, "ab", 5);
+  Write(out, "abcdef", 3);
+  WriteNumber(out, 7, 2);
+  WriteNumber(out, 100, 2);
+  WriteNumber(out, -1, 0);
+  WriteLineEnd(out);
+  Close(out);
+  ASSERT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "   ababcdef 7100-1\r\n");
+}
+
+TEST(Channel, OpenFailuresGiveTheirCodes) {
+  TempDir dir;
+  WriteFileBytes(dir.File("exists"), "x");
+  struct Case {
+    std::string name;
+    void (*open)(TextChannel&);
+    int code;
+  } cases[] = {{dir.File("missing"), Reset, IoCode::FileNotFound},
+               {dir.File("no/such/dir"), Reset, IoCode::PathNotFound},
+               {dir.File("no/file"), Rewrite, IoCode::PathNotFound},
+               {dir.Path(), Reset, IoCode::AccessDenied},
+               {dir.Path(), Rewrite, IoCode::AccessDenied},
+               {dir.File("exists"), RewriteNew, IoCode::FileExists},
+               {dir.File("missing"), Append, IoCode::FileNotFound}};
+  for (const auto& c : cases) {
+    TextChannel channel;
+    Assign(channel, c.name);
+    c.open(channel);
+    EXPECT_EQ(IOResult(), c.code) << c.name;
+    EXPECT_EQ(channel.Mode, ChannelMode::Closed) << c.name;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("exists")), "x");
+}
+
+TEST(Channel, WrongDirectionAndClosedChannelsLeaveTheirCodes) {
+  TextChannel closed;
+  Assign(closed, "/nonexistent");
+  Write(closed, "x");
+  EXPECT_EQ(IOResult(), IoCode::FileNotOpen);
+  FileChannel file("x");
+  Write(file.channel, "x");
+  EXPECT_EQ(IOResult(), IoCode::NotOpenForOutput);
+}
+
+TEST(Channel, RefusedWriteIsError101AtClose) {
+  TextChannel full;
+  Assign(full, "/dev/full");
+  Rewrite(full);
+  ASSERT_EQ(IOResult(), 0);
+  Write(full, "lost");
+  Close(full);
+  EXPECT_EQ(IOResult(), IoCode::DiskWrite);
+}
+
+TEST(Channel, NamesOpenFileTellsTheSameFileThroughAnyName) {
+  TempDir dir;
+  FileChannel file("x");
+  WriteFileBytes(dir.File("other"), "x");
+  EXPECT_FALSE(NamesOpenFile(file.channel, dir.File("other")));
+  EXPECT_FALSE(NamesOpenFile(file.channel, dir.File("missing")));
+  EXPECT_TRUE(NamesOpenFile(file.channel, std::string(file.channel.OsName)));
+}
