@@ -6,7 +6,7 @@
 # 1. A probe linked from the shared library runs the start-up steps of both programs (run-time
 #    support, delay guard, console) and ends. It reports how long the two calibrations took, so
 #    the rest of the process's life (exec, loading, the other steps, the end sequence) shows as
-#    the overhead. Aim: overhead at most 5 ms.
+#    the overhead. Aim: overhead at most 5 ms. An empty program shows what any process costs.
 # 2. schooldb with three parameters reads from the keyboard; with no terminal and an empty
 #    standard input it stops at its first prompt with run-time error 100. Only timed when it
 #    does stop that way (once the analyser exists). Aim: at most four ticks (220 ms) plus 5 ms.
@@ -44,7 +44,10 @@ int main(int argc, char** argv) {
   Halt(0);
 }
 CPP
-c++ -std=c++20 -O2 -I"$root" "$probe_dir/probe.cpp" "$library" -pthread -o "$probe_dir/probe"
+c++ -std=c++20 -O2 -I"$root" "$probe_dir/probe.cpp" "$library" -pthread -ltinfo -o "$probe_dir/probe"
+# What starting any C++ process costs here, for comparison with the overhead.
+echo 'int main() {}' >"$probe_dir/empty.cpp"
+c++ -O2 "$probe_dir/empty.cpp" -o "$probe_dir/empty"
 
 # Wall time of one run in microseconds; the command's stderr goes to $probe_dir/err.
 wall_us() {
@@ -63,11 +66,13 @@ summary() {  # label, then values in microseconds
           label, sum / NR / 1000, v[int((NR + 1) / 2)] / 1000, v[NR] / 1000, NR }'
 }
 
-walls=() calibrations=() overheads=()
 # Back-to-back runs would all start just after a tick edge; a random pause spreads them.
 dealign() { sleep "0.0$(printf '%02d' $((RANDOM % 55)))"; }
 
+walls=() calibrations=() overheads=() empties=()
 for ((i = 0; i < runs; ++i)); do
+  dealign
+  empties+=("$(wall_us "$probe_dir/empty")")
   dealign
   wall=$(wall_us "$probe_dir/probe")
   calibration=$(head -n 1 "$probe_dir/err")
@@ -76,6 +81,7 @@ done
 summary "probe: whole process" "${walls[@]}"
 summary "probe: the two calibrations" "${calibrations[@]}"
 summary "probe: overhead (aim <= 5 ms)" "${overheads[@]}"
+summary "empty process (for comparison)" "${empties[@]}"
 
 schooldb="$build/schooldb"
 if [[ -x $schooldb ]]; then
