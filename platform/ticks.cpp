@@ -19,6 +19,7 @@ constexpr long NsPerSecond = 1000 * NsPerMs;
 constexpr size_t TimerStackBytes = 128 * 1024;
 
 bool TimerStarted = false;
+bool ForkHandlerInstalled = false;
 std::atomic<bool> TicksDrivenByTest{false};
 timespec NextEdge;
 
@@ -86,9 +87,8 @@ bool SpawnTimerThread() {
 
 void StartTimerTicks() {
   if (TimerStarted) return;
-  static bool forkHandlerInstalled = false;
-  if (!forkHandlerInstalled)
-    forkHandlerInstalled = pthread_atfork(nullptr, nullptr, ForgetTimerInChild) == 0;
+  if (!ForkHandlerInstalled)
+    ForkHandlerInstalled = pthread_atfork(nullptr, nullptr, ForgetTimerInChild) == 0;
   uint32_t ms = LocalMsSinceMidnight();
   clock_gettime(CLOCK_MONOTONIC, &NextEdge);
   AddNs(NextEdge, static_cast<long>(TickMs - ms % TickMs) * NsPerMs);
