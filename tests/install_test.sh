@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, runs the installed programs with no terminal from
+# generation to report, checks that the manual pages render without a warning, builds the Debian
+# package and, as root, installs and removes it.
+#   tests/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE and CPACK may name the tools)
+set -uo pipefail
+
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+cmake=${CMAKE:-cmake}
+cpack=${CPACK:-cpack}
+package=school
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/school-install.XXXXXX")
+installed_package=0
+
+cleanup() {
+  if ((installed_package)); then dpkg -r "$package" >/dev/null 2>&1; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# Ends the test at once when a later step could only fail with it.
+require() { "$@" || { echo "FAIL: $*" >&2; exit 1; }; }
+
+# -- Install into a prefix of our own --------------------------------------------------------
+prefix=$scratch/prefix
+require "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log"
+for path in bin/schoolgen bin/schooldb; do
+  [[ -x $prefix/$path ]] || fail "$path not installed as a program"
+done
+for page in schoolgen schooldb; do
+  [[ -f $prefix/share/man/man1/$page.1 ]] || fail "share/man/man1/$page.1 not installed"
+done
+
+# -- The installed programs, with no terminal, from generation to report -------------------------
+# Line N of FILE, its CR kept.
+line_of() { sed -n "${2}p" "$1"; }
+crlf=$'\r'
+
+# Runs the programs in folder BIN in a fresh folder: 3 students generated, then their report.
+check_session() {
+  local bin=$1 work
+  work=$(mktemp -d "$scratch/session.XXXXXX")
+  (
+    cd "$work" || exit 1
+    printf 'adat\n3\n' | setsid -w "$bin/schoolgen" >screen.txt
+    echo $? >gen.rc
+    setsid -w "$bin/schooldb" adat.dat r.txt </dev/null >db.screen
+    echo $? >db.rc
+  )
+  [[ $(cat "$work/gen.rc") == 0 ]] || fail "$bin/schoolgen ended with $(cat "$work/gen.rc")"
+  [[ $(cat "$work/db.rc") == 0 ]] || fail "$bin/schooldb ended with $(cat "$work/db.rc")"
+  [[ -f $work/adat.dat ]] || { fail "$bin/schoolgen made no adat.dat"; return; }
+  [[ $(wc -l <"$work/adat.dat") == 7 ]] || fail "adat.dat for 3 students is not 7 lines"
+  [[ $(line_of "$work/adat.dat" 1) == "3$crlf" ]] || fail "adat.dat does not start with 3 CR LF"
+  [[ $(line_of "$work/adat.dat" 2) == $'Nagy Ferencn\x82\r' ]] ||
+    fail "the first name in adat.dat is not Nagy Ferencné in code page 437"
+  [[ -f $work/r.txt ]] || { fail "$bin/schooldb wrote no report"; return; }
+  # The oldest girl's line, in code page 852, with its blank before the line end.
+  grep -q $'^Legid\x8bsb l\xa0ny: Nagy Ferencn\x82 (22604053722) \r$' "$work/r.txt" ||
+    fail "the report has no oldest girl's line for Nagy Ferencné"
+  [[ $(tail -n 1 "$work/r.txt") == "  Kora:"[0-9]*"$crlf" ]] ||
+    fail "the report does not end with the oldest boy's age line"
+  if grep -q 'Runtime error' "$work/db.screen" "$work/screen.txt"; then
+    fail "a run-time error line on the standard output"
+  fi
+}
+check_session "$prefix/bin"
+
+# -- Manual pages -----------------------------------------------------------------------------
+check_page() {
+  local file=$1 name=$2 warnings locale
+  for locale in C.UTF-8 C; do
+    warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man --warnings ($locale) on $name.1: $warnings"
+  done
+  warnings=$(groff -ww -z -man -k -Tutf8 "$file" 2>&1)
+  [[ -z $warnings ]] || fail "groff -ww on $name.1: $warnings"
+  lexgrog "$file" | grep -q "\"$name - " || fail "lexgrog finds no NAME section in $name.1"
+  local text section
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null)
+  for section in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" EXAMPLES; do
+    grep -qx "$section" <<<"$text" || fail "$name.1 has no $section section"
+  done
+}
+for page in schoolgen schooldb; do
+  [[ -f $prefix/share/man/man1/$page.1 ]] || continue
+  check_page "$prefix/share/man/man1/$page.1" "$page"
+  # Found by name under the prefix, as man finds it under /usr/local.
+  found=$(man -M "$prefix/share/man" -w "$page" 2>/dev/null)
+  [[ $found == "$prefix/share/man/man1/$page.1"* ]] || fail "man -M does not find $page"
+done
+
+# -- The Debian package -----------------------------------------------------------------------
+require "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" \
+  >"$scratch/cpack.log"
+deb=$(find "$scratch/package" -maxdepth 1 -name "${package}_*.deb" | head -n 1)
+[[ -n $deb ]] || { echo "FAIL: cpack made no ${package}_*.deb" >&2; exit 1; }
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/schoolgen ./usr/bin/schooldb ./usr/share/man/man1/schoolgen.1 \
+  ./usr/share/man/man1/schooldb.1; do
+  grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
+done
+[[ -n $(dpkg-deb -f "$deb" Depends) ]] || fail "the package declares no dependencies"
+
+if [[ $(id -u) != 0 ]]; then
+  echo "package round trip skipped: dpkg -i needs root"
+elif dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+  [[ -e /usr/bin/schoolgen || -e /usr/bin/schooldb ]]; then
+  echo "package round trip skipped: $package or its programs are already on this machine"
+else
+  # Other checkouts may run this test at the same time; dpkg takes one at a time.
+  exec 9>"${TMPDIR:-/tmp}/school-package-test.lock"
+  flock -w 240 9 || fail "waited too long for another package test"
+  installed_package=1
+  require dpkg -i "$deb" >"$scratch/dpkg-i.log"
+  check_session /usr/bin
+  found=$(man -w schoolgen 2>/dev/null)
+  [[ $found == /usr/share/man/man1/schoolgen.1* ]] || fail "man does not find the installed page"
+  require dpkg -r "$package" >"$scratch/dpkg-r.log"
+  installed_package=0
+  for path in /usr/bin/schoolgen /usr/bin/schooldb /usr/share/man/man1/schoolgen.1 \
+    /usr/share/man/man1/schooldb.1; do
+    [[ ! -e $path ]] || fail "$path left behind by dpkg -r"
+  done
+  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    fail "dpkg still lists $package as installed"
+  fi
+fi
+
+((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "install, programs, manual pages and package: all checks passed"
