@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
 class ConsoleTest : public testing::Test {
  protected:
@@ -295,3 +297,63 @@ TEST_F(ConsoleTest, TheBoxWindowEchoesInsideItself) {
   ExpectCursor(3, 4);
 }
 }  // namespace
+
+// With no terminal the screen is the standard output: the program's bytes, no sequences.
+namespace batch {
+struct BatchCase {
+  const char* Name;
+  const char* Input;
+  const char* Output;
+};
+
+class BatchLines : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchLines, ReadTheStandardInputWithTheEditingKeys) {
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"lines"}, std::string_view(GetParam().Input));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Stdout, GetParam().Output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, BatchLines,
+    testing::Values(
+        BatchCase{"LineEnds", "ab\r\ncd\ref\ngh\n",
+                  "> ab\r\n2 [6162]\r\n> cd\r\n2 [6364]\r\n> ef\r\n2 [6566]\r\n> gh\r\n2 "
+                  "[6768]\r\n> EOF\r\n"},
+        BatchCase{"EmptyLines", "\r\n\n\r\r",
+                  "> \r\n0 []\r\n> \r\n0 []\r\n> \r\n0 []\r\n> \r\n0 []\r\n> EOF\r\n"},
+        BatchCase{"EditingKeys", "xy\bz\x7f\x7fq\r\njunk\x1bok\r\n",
+                  "> q\r\n1 [71]\r\n> ok\r\n2 [6F6B]\r\n> EOF\r\n"},
+        BatchCase{"Recall", "yes\n\x06\n\x04\n",
+                  "> yes\r\n3 [796573]\r\n> yes\r\n3 [796573]\r\n> y\r\n1 [79]\r\n> EOF\r\n"},
+        BatchCase{"PartialLastLine", "tail", "> tail\r\n4 [7461696C]\r\n> EOF\r\n"},
+        BatchCase{"EndOfInputByte",
+                  "a\n\x1a"
+                  "b\n",
+                  "> a\r\n1 [61]\r\n> EOF\r\n"},
+        BatchCase{"PartialLineBeforeTheEndByte", "ab\x1a", "> ab\r\n2 [6162]\r\n> EOF\r\n"},
+        BatchCase{"BytesAsTheyAre", "\x82\x93\xc3\n", "> \x82\x93\xc3\r\n3 [8293C3]\r\n> EOF\r\n"}),
+    [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.Name); });
+
+TEST(BatchScreen, WindowsAndColoursLeaveOnlyTheBytes) {
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"colours"}, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Stdout, "black on grey blinking red\r\nwhite on red normal\r\n");
+}
+
+TEST(BatchScreen, KeyWaitsReturnAtOnce) {
+  RunOptions options;
+  options.TimeoutSeconds = 5;
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"box"}, "", options);
+  EXPECT_EQ(run.ExitCode, 0);
+  std::string underneath;
+  for (int row = 0; row < 6; ++row) underneath += "underneath underneath underneath\r\n";
+  EXPECT_EQ(run.Stdout, underneath + "in the box");
+}
+
+TEST(BatchScreen, ARunTimeErrorLineFollowsTheScreen) {
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"error"}, "");
+  EXPECT_EQ(run.ExitCode, 201);
+  EXPECT_EQ(run.Stdout.rfind("Runtime error 201 at ", 0), 0u) << run.Stdout;
+}
+}  // namespace batch
