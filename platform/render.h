@@ -31,7 +31,8 @@ constexpr std::string_view NewLine = "\r\n";
 constexpr int FrameBufferSize = ScreenRows * ScreenColumns * 32 + 256;
 
 struct RenderShadow {
-  uint8_t Cells[ScreenRows][RowBytes];
+  uint8_t Chars[ScreenRows][ScreenColumns];
+  uint8_t Attrs[ScreenRows][ScreenColumns];
   int TerminalRows = ScreenRows;
   int TerminalColumns = ScreenColumns;
   int CursorColumn = -1;  // the terminal's cursor, 0-based; -1 when not known

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "common/console_model.h"
+#include "common/console_pending.h"
 
 #include "support/run_program.h"
 
@@ -357,3 +363,93 @@ TEST(BatchScreen, ARunTimeErrorLineFollowsTheScreen) {
   EXPECT_EQ(run.Stdout.rfind("Runtime error 201 at ", 0), 0u) << run.Stdout;
 }
 }  // namespace batch
+
+// Writes gathered before they reach the cells must leave exactly the cells that writing them one
+// by one leaves, however the rows scroll.
+namespace gathered {
+struct Piece {
+  std::string Bytes;
+  uint8_t Attr;
+};
+
+std::vector<Piece> Listing(int rows, bool crLf, int nameLength) {
+  std::vector<Piece> pieces;
+  for (int row = 1; row <= rows; ++row) {
+    pieces.push_back({std::to_string(row), static_cast<uint8_t>(row % 2 ? 0x0F : 0x78)});
+    pieces.push_back({std::string(static_cast<size_t>(nameLength + row % 7), 'n'), 0x07});
+    pieces.push_back({"\xB1" + std::to_string(row * 7919), static_cast<uint8_t>(0x10 + row % 5)});
+    pieces.push_back({crLf ? "\r\n" : "\n", static_cast<uint8_t>(0x20 + row % 3)});
+  }
+  return pieces;
+}
+
+struct ListingCase {
+  const char* Name;
+  int Rows;
+  bool CrLf;
+  int NameLength;
+};
+
+class GatheredWrites : public testing::TestWithParam<ListingCase> {};
+
+TEST_P(GatheredWrites, LeaveTheCellsOfWritingOneByOne) {
+  ConsoleStartForTesting(CodePage::Generator437);
+  ScreenModel expected;
+  ModelReset(expected, StartupAttr);
+  for (const Piece& piece : Listing(GetParam().Rows, GetParam().CrLf, GetParam().NameLength)) {
+    TextAttr = piece.Attr;
+    ConsoleWrite(piece.Bytes);
+    ModelWrite(expected, piece.Bytes, piece.Attr);
+  }
+  TTextScreen want;
+  TTextScreen got;
+  ModelCopyOut(expected, want);
+  ReadTextScreen(got);
+  EXPECT_EQ(0, std::memcmp(want.Cells, got.Cells, sizeof want.Cells));
+  EXPECT_EQ(CursorColumn(), expected.CursorColumn + 1);
+  EXPECT_EQ(CursorRow(), expected.CursorRow + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, GatheredWrites,
+                         testing::Values(ListingCase{"FewRows", 10, true, 12},
+                                         ListingCase{"JustAScreen", 25, true, 12},
+                                         ListingCase{"ManyRows", 5000, true, 12},
+                                         ListingCase{"LineFeedsOnly", 5000, false, 12},
+                                         ListingCase{"RowsThatWrap", 3000, true, 75}),
+                         [](const testing::TestParamInfo<ListingCase>& param) {
+                           return std::string(param.param.Name);
+                         });
+
+TEST(GatheredWrites, AWindowAndWritesAroundItStayExact) {
+  ConsoleStartForTesting(CodePage::Analyser852);
+  ScreenModel expected;
+  ModelReset(expected, StartupAttr);
+  for (int row = 0; row < 2000; ++row) {
+    ConsoleWrite("row " + std::to_string(row) + "\r\n");
+    ModelWrite(expected, "row " + std::to_string(row) + "\r\n", 0x07);
+  }
+  SetWindow(3, 3, 75, 5);
+  ModelSetWindow(expected, ConsoleWindow{2, 2, 74, 4});
+  for (int row = 0; row < 500; ++row) {
+    ConsoleWrite("box " + std::to_string(row) + "\r\n");
+    ModelWrite(expected, "box " + std::to_string(row) + "\r\n", 0x07);
+  }
+  TTextScreen want;
+  TTextScreen got;
+  ModelCopyOut(expected, want);
+  ReadTextScreen(got);
+  EXPECT_EQ(0, std::memcmp(want.Cells, got.Cells, sizeof want.Cells));
+}
+
+TEST(SkippablePrefix, StartsAtACarriageReturnThatAFullScreenOfLinesFollows) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "x\r\n";
+  int from = SkippablePrefix(lines);
+  EXPECT_EQ(lines[static_cast<size_t>(from)], '\r');
+  EXPECT_EQ(std::count(lines.begin() + from, lines.end(), '\n'), 25);
+  EXPECT_EQ(SkippablePrefix(std::string(48, '\n') + "\r" + std::string(24, '\n')), 0);
+  EXPECT_EQ(SkippablePrefix(std::string(100, '\n')), 0);  // no CR: the column is not known
+  EXPECT_EQ(SkippablePrefix(std::string(23, '\n') + "\r" + std::string(25, '\n')), 0);
+  EXPECT_EQ(SkippablePrefix(std::string(24, '\n') + "\r" + std::string(25, '\n')), 24);
+}
+}  // namespace gathered

@@ -98,10 +98,10 @@ TEST_F(RenderTest, NoByteReachesTheTerminalAsAControl) {
                                 : std::string_view(&c, 1));
   }
   // ...and the four it acts on are placed as cells directly.
-  ModelRow(model, 10)[0] = '\r';
-  ModelRow(model, 10)[2] = '\n';
-  ModelRow(model, 10)[4] = '\b';
-  ModelRow(model, 10)[6] = 7;
+  ModelChars(model, 10)[0] = '\r';
+  ModelChars(model, 10)[1] = '\n';
+  ModelChars(model, 10)[2] = '\b';
+  ModelChars(model, 10)[3] = 7;
   std::string frame = Frame();
   for (size_t i = 0; i < frame.size(); ++i) {
     auto byte = static_cast<uint8_t>(frame[i]);
@@ -116,9 +116,9 @@ TEST_F(RenderTest, NoByteReachesTheTerminalAsAControl) {
 TEST_F(RenderTest, ASmallTerminalShowsWhatFits) {
   RenderForget(shadow, 10, 40);
   Frame();
-  ModelRow(model, 2)[50 * CellBytes] = 'X';
-  ModelRow(model, 20)[0] = 'Y';
-  ModelRow(model, 9)[39 * CellBytes] = 'Z';
+  ModelChars(model, 2)[50] = 'X';
+  ModelChars(model, 20)[0] = 'Y';
+  ModelChars(model, 9)[39] = 'Z';
   model.CursorRow = 20;
   model.CursorColumn = 60;
   // The last column leaves the terminal's cursor in doubt, so it is placed again.
