@@ -11,14 +11,15 @@ bool IsWholeScreen(const ConsoleWindow& window) {
          window.Bottom == ScreenRows - 1;
 }
 
-int CountLineFeeds(const char* bytes, int length) {
-  int count = 0;
+// Whether the bytes hold at least `wanted` LFs; looks no further than it must.
+bool HasLineFeeds(const char* bytes, int length, int wanted) {
   const char* end = bytes + length;
-  while (const void* found = std::memchr(bytes, LineFeed, static_cast<size_t>(end - bytes))) {
-    ++count;
+  for (int count = 0; count < wanted; ++count) {
+    const void* found = std::memchr(bytes, LineFeed, static_cast<size_t>(end - bytes));
+    if (found == nullptr) return false;
     bytes = static_cast<const char*>(found) + 1;
   }
-  return count;
+  return true;
 }
 }  // namespace
 
@@ -47,7 +48,7 @@ int SkippablePrefix(std::string_view bytes) {
   if (seen < ScreenRows) return 0;
   while (position > 0 && bytes[static_cast<size_t>(position)] != CarriageReturn) --position;
   if (bytes[static_cast<size_t>(position)] != CarriageReturn) return 0;
-  if (CountLineFeeds(bytes.data(), position) < ScreenRows - 1) return 0;
+  if (!HasLineFeeds(bytes.data(), position, ScreenRows - 1)) return 0;
   return position;
 }
 
