@@ -88,7 +88,8 @@ TEST(LineEditing, HoldsAtMost126Characters) {
 
 TEST(LineEditing, EraseOfAFullLineFitsOneEcho) {
   LineEditor editor;
-  LineEditorStart(editor, std::string(126, 'p'));
+  const std::string previous(126, 'p');
+  LineEditorStart(editor, previous);
   LineEditorFeed(editor, 6);
   EXPECT_EQ(LineEditorTakeEcho(editor).size(), 126u);
   LineEditorFeed(editor, 27);
