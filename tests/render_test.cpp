@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/codepage.h"
@@ -82,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SgrCase{0x78, "\x1b[0;90;47m"}, SgrCase{0x1E, "\x1b[0;93;44m"},
                     SgrCase{0x4F, "\x1b[0;97;41m"}, SgrCase{0xF4, "\x1b[0;5;31;47m"},
                     SgrCase{0x87, "\x1b[0;5;37;40m"}, SgrCase{0x00, "\x1b[0;30;40m"},
-                    SgrCase{0x23, "\x1b[0;36;42m"}));
+                    SgrCase{0x23, "\x1b[0;36;42m"}),
+    [](const testing::TestParamInfo<SgrCase>& param) {
+      char name[8];
+      std::snprintf(name, sizeof name, "Attr%02X", param.param.Attr);
+      return std::string(name);
+    });
 
 TEST_F(RenderTest, GlyphsOfTheCodePageAndAPlaceAfterSymbols) {
   ModelWrite(model, "\x82\x01x", 0x07);
