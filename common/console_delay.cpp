@@ -16,19 +16,10 @@ uint16_t LoopsPerMsOfConsole = 0;
     if (watched.load(std::memory_order_relaxed) != expected) return count;
   }
 }
-
-uint8_t AwaitTickEdge() {
-  uint8_t start = TickLowByte.load(std::memory_order_relaxed);
-  uint8_t now;
-  do {
-    now = TickLowByte.load(std::memory_order_relaxed);
-  } while (now == start);
-  return now;
-}
 }  // namespace
 
 void CalibrateConsoleDelay() {
-  uint8_t expected = AwaitTickEdge();
+  uint8_t expected = WaitForTickEdge();
   uint32_t passes = ~PauseLoop(0xFFFFFFFF, TickLowByte, expected);
   TRegisters registers{};
   registers.DX = static_cast<uint16_t>(passes >> 16);

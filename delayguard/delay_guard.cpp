@@ -10,18 +10,9 @@ uint32_t BusyMilliseconds = 0;
 namespace {
 constexpr uint32_t CalibrationStart = 0xFFFFFFE4;  // -28: adds 27 passes to the measured count
 
-uint8_t NextTickLowByte() {
-  uint8_t start = TickLowByte.load(std::memory_order_relaxed);
-  uint8_t now;
-  do {
-    now = TickLowByte.load(std::memory_order_relaxed);
-  } while (now == start);
-  return now;
-}
-
 // Counts the passes of one whole tick, from one tick edge to the next.
 void Calibrate() {
-  uint8_t expected = NextTickLowByte();
+  uint8_t expected = WaitForTickEdge();
   uint32_t left = CountDown(CalibrationStart, TickLowByte, expected);
   LoopsPerMs = LoopsFromCount(~left);
 }

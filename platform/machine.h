@@ -27,6 +27,16 @@ inline uint32_t ReadTickCount() {
   return TickCount.load(std::memory_order_relaxed);
 }
 
+// Waits until the tick's low byte changes and returns its new value: the start of a tick.
+inline uint8_t WaitForTickEdge() {
+  uint8_t start = TickLowByte.load(std::memory_order_relaxed);
+  uint8_t now;
+  do {
+    now = TickLowByte.load(std::memory_order_relaxed);
+  } while (now == start);
+  return now;
+}
+
 // Sets the count from the local time of day and starts the timer thread (once per process).
 void StartTimerTicks();
 

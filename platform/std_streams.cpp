@@ -20,20 +20,6 @@ StreamBuffer Out;
 StreamBuffer In;
 bool InputEnded = false;
 
-// Hands every byte to the descriptor, across partial writes and interruptions.
-int WriteAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = ::write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return 0;
-}
-
 bool FillInput() {
   if (InputEnded) return false;
   StdoutFlush();
@@ -54,8 +40,20 @@ bool FillInput() {
 }
 }  // namespace
 
+int WriteAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
 int StdoutFlush() {
-  int error = WriteAll(1, Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start));
+  int error = WriteAllBytes(1, {Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});
   Out.Start = Out.End = 0;
   return error;
 }
@@ -64,7 +62,7 @@ int StdoutWrite(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(StreamBufferSize - Out.End)) {
     int error = StdoutFlush();
     if (error != 0) return error;
-    if (bytes.size() >= StreamBufferSize) return WriteAll(1, bytes.data(), bytes.size());
+    if (bytes.size() >= StreamBufferSize) return WriteAllBytes(1, bytes);
   }
   std::memcpy(Out.Bytes + Out.End, bytes.data(), bytes.size());
   Out.End += static_cast<int>(bytes.size());

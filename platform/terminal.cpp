@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/render.h"
 #include "platform/signals.h"
+#include "platform/std_streams.h"
 
 // The terminal description's key strings; its capability macros are not wanted here.
 #include <term.h>
@@ -188,18 +189,7 @@ void TerminalRestore() {
 }
 
 bool TerminalWrite(std::string_view bytes) {
-  const char* next = bytes.data();
-  size_t count = bytes.size();
-  while (count > 0) {
-    ssize_t written = ::write(TerminalFd, next, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    next += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
+  return WriteAllBytes(TerminalFd, bytes) == 0;
 }
 
 int TerminalRead(char* buffer, int capacity, int timeoutMs) {

@@ -101,25 +101,9 @@ void Open(TextChannel& channel, ChannelMode mode, int fileFlags) {
   if (mode == ChannelMode::Output && channel.Kind == Binding::File) RememberOutputFile(channel);
 }
 
-int WriteAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = ::write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) {
-        PollSignals();
-        continue;
-      }
-      return errno;
-    }
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return 0;
-}
-
 void FlushFile(TextChannel& channel) {
   if (channel.BufferEnd == 0) return;
-  int error = WriteAll(channel.Fd, channel.Buffer, static_cast<size_t>(channel.BufferEnd));
+  int error = WriteAllBytes(channel.Fd, {channel.Buffer, static_cast<size_t>(channel.BufferEnd)});
   channel.BufferEnd = 0;
   if (error != 0) SetIoError(IoCode::DiskWrite);
 }
