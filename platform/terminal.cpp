@@ -216,11 +216,12 @@ bool TerminalResized() {
   return true;
 }
 
+// /dev/tty reports its own device number, not the terminal's, so the two are matched by the
+// session whose controlling terminal each is.
 bool TerminalIsStdout() {
-  struct stat terminal = {};
-  struct stat output = {};
-  if (fstat(TerminalFd, &terminal) != 0 || fstat(1, &output) != 0) return false;
-  return S_ISCHR(output.st_mode) && output.st_rdev == terminal.st_rdev;
+  if (!isatty(1)) return false;
+  pid_t outputSession = tcgetsid(1);
+  return outputSession != -1 && outputSession == tcgetsid(TerminalFd);
 }
 
 int64_t MonotonicMs() {
