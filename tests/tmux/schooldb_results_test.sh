@@ -1,0 +1,64 @@
+# schooldb's result screens in a real terminal with no parameter: they go to the standard output,
+# which is the terminal here, and must be drawn like every other screen (cleared first, letters
+# in their glyphs); redirected by the shell, they go into the file as code-page bytes.
+source "$(dirname "$0")/lib.sh"
+schooldb=${SCHOOLDB:?the analyser}
+cd "$TMUX_WORK"
+year=$(date +%Y)
+girl_age=$((year - 1995))
+boy_age=$((year - 1908))
+
+enter_school() {
+  wait_for "Tanulók száma:"
+  tmux_type "2"
+  tmux_keys Enter
+  wait_for " Neve:"
+  tmux_type "Kiss Anna"
+  tmux_keys Enter
+  wait_for "Személyi száma:"
+  tmux_type "29503121234"
+  tmux_keys Enter
+  wait_for " 2. tanuló"
+  tmux_type "Szabó Péter"
+  tmux_keys Enter
+  tmux_type "10811050042"
+  tmux_keys Enter
+  wait_for "Szabó Péter (10811050042)"
+}
+
+expect_screen() {
+  local expected=$1 deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
+  until [ "$(tmux_screen)" = "$expected" ]; do
+    if [ $SECONDS -ge $deadline ]; then
+      diff <(tmux_screen) <(printf '%s\n' "$expected") >&2
+      fail "unexpected screen"
+    fi
+    sleep 0.02
+  done
+}
+
+tmux_run "$schooldb"
+enter_school
+tmux_keys Enter
+expect_screen "$(printf '%37sLányok\n%31sKiss Anna (29503121234) %3d' '' '' "$girl_age")"
+tmux_keys Enter
+expect_screen "$(printf '%38sFiúk\n%29sSzabó Péter (10811050042) %3d' '' '' "$boy_age")"
+tmux_keys Enter
+expect_screen "$(printf '%38sFiúk\n%29sSzabó Péter (10811050042) %3d\n\n' '' '' "$boy_age"
+  printf 'Legidősb lány: Kiss Anna (29503121234)\n  Kora:%d\n\n' "$girl_age"
+  printf 'Legidősb fiú: Szabó Péter (10811050042)\n  Kora:%d' "$boy_age")"
+tmux_keys Enter
+[ "$(wait_for_exit)" = 0 ] || fail "exit code after a normal end"
+expect_stty_kept
+
+# The standard output redirected: the entry and the school stay on the terminal, the results
+# land in the file in code page 852.
+tmux_run bash -c "exec $(printf '%q' "$schooldb") >results.txt"
+enter_school
+tmux_keys Enter Enter Enter Enter
+[ "$(wait_for_exit)" = 0 ] || fail "exit code with the standard output redirected"
+grep -q $'^Legid\x8bsb l\xa0ny: Kiss Anna (29503121234) \r$' results.txt ||
+  fail "no oldest girl's line in code page 852 in the redirected output"
+grep -q $'^Legid\x8bsb fi\xa3: Szab\xa2 P\x82ter (10811050042) \r$' results.txt ||
+  fail "no oldest boy's line in code page 852 in the redirected output"
+exit 0
