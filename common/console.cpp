@@ -1,88 +1,179 @@
-// Provisional console: no terminal, the screen is the standard output.
 #include "common/console.h"
 
-#include <cstring>
-
 #include "common/console_delay.h"
+#include "common/console_state.h"
+#include "platform/codepage.h"
+#include "platform/render.h"
+#include "platform/signals.h"
 #include "platform/std_streams.h"
+#include "platform/terminal.h"
+#include "runtime/io_error.h"
 #include "runtime/text_channel.h"
 
 uint8_t TextAttr = 0x07;
+// The terminal's own default colours, which the console cannot read back on Linux.
 uint8_t StartupAttr = 0x07;
 
+ConsoleState Console;
+
 namespace {
-TTextScreen Model;
+// During a burst of output the terminal is drawn at most this often.
+constexpr int64_t FrameIntervalMs = 20;
+
+RenderShadow Shadow;
+char Frame[FrameBufferSize];
+int64_t LastFrameMs = 0;
+
+void ForgetTerminal() {
+  int rows = 0;
+  int columns = 0;
+  TerminalSize(rows, columns);
+  RenderForget(Shadow, rows, columns);
 }
 
-void ConsoleStart(CodePage) {
-  CalibrateConsoleDelay();
+void SendFrame(int length) {
+  if (length > 0 && !TerminalWrite(std::string_view(Frame, static_cast<size_t>(length)))) {
+    ForgetTerminal();
+  }
+}
+
+void DrawSoon() {
+  if (Console.Mode != ConsoleMode::Terminal) return;
+  if (MonotonicMs() - LastFrameMs >= FrameIntervalMs) DrawNow();
+}
+
+void ResetModel() {
+  ModelReset(Console.Model, StartupAttr);
+  TextAttr = StartupAttr;
+  Console.Stopped = false;
+  ResetConsoleInput();
+}
+
+void BindStandardChannels() {
   AssignConsole(Input);
   Reset(Input);
   AssignConsole(Output);
   Rewrite(Output);
 }
+
+// The screen is the standard output: a refused write is the program's failure to write.
+void WriteStdout(std::string_view bytes) {
+  int error = StdoutWrite(bytes);
+  if (error != 0) SetIoError(IoCodeFromErrno(error));
+}
+
+bool KeepsCells() {
+  return Console.Mode != ConsoleMode::Batch;
+}
+}  // namespace
+
+void DrawNow() {
+  if (Console.Mode != ConsoleMode::Terminal) return;
+  if (TerminalResized()) ForgetTerminal();
+  SendFrame(RenderFrame(Shadow, Console.Model, Frame, FrameBufferSize));
+  LastFrameMs = MonotonicMs();
+}
+
+void ConsoleStart(CodePage codePage) {
+  SelectCodePage(codePage);
+  ResetModel();
+  Console.Mode = TerminalOpen() ? ConsoleMode::Terminal : ConsoleMode::Batch;
+  if (Console.Mode == ConsoleMode::Terminal) {
+    Console.OutputIsTerminal = TerminalIsStdout();
+    ForgetTerminal();
+    DrawNow();
+  }
+  CalibrateConsoleDelay();
+  TextAttr = StartupAttr;
+  BindStandardChannels();
+}
+
 void ConsoleStartForTesting(CodePage codePage) {
-  ConsoleStart(codePage);
+  SelectCodePage(codePage);
+  Console.Mode = ConsoleMode::ModelOnly;
+  Console.OutputIsTerminal = false;
+  ResetModel();
+  BindStandardChannels();
 }
+
 void ConsoleStop() {
-  StdoutFlush();
+  if (Console.Mode != ConsoleMode::Terminal || Console.Stopped) return;
+  Console.Stopped = true;
+  DrawNow();
+  SendFrame(RenderFinish(Shadow, Console.Model, Frame, FrameBufferSize));
+  TerminalRestore();
 }
+
+ConsoleMode CurrentConsoleMode() {
+  return Console.Mode;
+}
+bool HaveTerminal() {
+  return Console.Mode == ConsoleMode::Terminal;
+}
+bool StdoutIsTerminal() {
+  return Console.OutputIsTerminal;
+}
+
 void SetForeground(int color) {
   if (color > 15) color = (color & 15) | 128;
   TextAttr = static_cast<uint8_t>((TextAttr & 0x70) | color);
 }
+
 void SetBackground(int color) {
   TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | ((color & 7) << 4));
 }
+
 void Highlight() {
   TextAttr = static_cast<uint8_t>(TextAttr | 8);
 }
 void NormalText() {
   TextAttr = StartupAttr;
 }
-void ClearWindow() {}
-void SetWindow(int, int, int, int) {}
-uint8_t GetKey() {
-  return 13;
+
+void ClearWindow() {
+  PollSignals();
+  if (!KeepsCells()) return;
+  ModelClearWindow(Console.Model, TextAttr);
+  DrawSoon();
 }
+
+void SetWindow(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || x1 > x2 || x2 > ScreenColumns || y1 < 1 || y1 > y2 || y2 > ScreenRows) return;
+  ModelSetWindow(Console.Model, ConsoleWindow{x1 - 1, y1 - 1, x2 - 1, y2 - 1});
+}
+
 void ReadTextScreen(TTextScreen& copy) {
-  copy = Model;
+  ModelCopyOut(Console.Model, copy);
 }
+
 void WriteTextScreen(const TTextScreen& copy) {
-  Model = copy;
+  ModelCopyIn(Console.Model, copy);
+  DrawSoon();
 }
+
 int CursorColumn() {
-  return 1;
+  return Console.Model.CursorColumn + 1;
 }
 int CursorRow() {
-  return 1;
+  return Console.Model.CursorRow + 1;
 }
+
 void ConsoleWrite(std::string_view bytes) {
-  StdoutWrite(bytes);
-}
-int ConsoleReadLine(char* buffer, int capacity) {
-  int length = 0;
-  for (;;) {
-    int byte = StdinReadByte();
-    if (byte < 0 || byte == EndOfInputByte) return length == 0 ? -1 : length;
-    if (byte == '\r' || byte == '\n') break;
-    if (length < capacity - 2) buffer[length++] = static_cast<char>(byte);
+  PollSignals();
+  if (!KeepsCells()) {
+    WriteStdout(bytes);
+    return;
   }
-  ConsoleWrite(std::string_view(buffer, static_cast<size_t>(length)));
-  ConsoleWrite("\r\n");
-  buffer[length++] = '\r';
-  buffer[length++] = '\n';
-  return length;
+  ModelWrite(Console.Model, bytes, TextAttr);
+  DrawSoon();
 }
+
 void DeviceWrite(std::string_view bytes) {
-  StdoutWrite(bytes);
-}
-int DeviceReadLine(char* buffer, int capacity) {
-  return ConsoleReadLine(buffer, capacity);
-}
-bool HaveTerminal() {
-  return false;
-}
-bool StdoutIsTerminal() {
-  return false;
+  PollSignals();
+  if (!KeepsCells()) {
+    WriteStdout(bytes);
+    return;
+  }
+  ModelDeviceWrite(Console.Model, bytes);
+  DrawSoon();
 }

@@ -60,5 +60,14 @@ bool HaveTerminal();
 // Whether the process's standard output leads to that same terminal.
 bool StdoutIsTerminal();
 
+// How the console shows itself, decided once at start: a terminal drawn from the cells; no
+// terminal, the screen being the standard output (no cells kept); or the cells alone, for tests.
+enum class ConsoleMode : uint8_t { Terminal, Batch, ModelOnly };
+ConsoleMode CurrentConsoleMode();
+
 // Tests drive the console with no terminal and keep the cell model, as a terminal run would.
+// Every call starts afresh: blank screen, whole-screen window, no keys queued.
 void ConsoleStartForTesting(CodePage codePage);
+// Queues bytes as a terminal would send them (UTF-8, escape sequences) for GetKey and line
+// input. With the queue empty a key wait returns 13 and a line input finds the end of input.
+void ConsoleFeedTestInput(std::string_view terminalBytes);

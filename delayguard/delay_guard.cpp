@@ -1,4 +1,115 @@
 #include "delayguard/delay_guard.h"
 
-void DelayGuardStart() {}
-void GuardedDelay(uint16_t) {}
+#include "runtime/io_error.h"
+#include "runtime/system.h"
+
+uint32_t LoopsPerMs = 0;
+DivideHandler PrevDivideHandler = nullptr;
+uint32_t BusyMilliseconds = 0;
+
+namespace {
+constexpr uint32_t CalibrationStart = 0xFFFFFFE4;  // -28: adds 27 passes to the measured count
+
+uint8_t NextTickLowByte() {
+  uint8_t start = TickLowByte.load(std::memory_order_relaxed);
+  uint8_t now;
+  do {
+    now = TickLowByte.load(std::memory_order_relaxed);
+  } while (now == start);
+  return now;
+}
+
+// Counts the passes of one whole tick, from one tick edge to the next.
+void Calibrate() {
+  uint8_t expected = NextTickLowByte();
+  uint32_t left = CountDown(CalibrationStart, TickLowByte, expected);
+  LoopsPerMs = LoopsFromCount(~left);
+}
+
+bool IsConsoleDivision(const uint8_t* instruction) {
+  return instruction[0] == DivideDxAxByCxBytes[0] && instruction[1] == DivideDxAxByCxBytes[1];
+}
+
+void HandOn(TDivideFault& fault) {
+  DivideHandler previous = PrevDivideHandler;
+  if (previous == nullptr) RunErrorAt(IoCode::DivisionByZero, fault.Location);
+  previous(fault);
+}
+}  // namespace
+
+// Not inlined: calibration and waiting must run the very same machine code, so that a pass
+// costs the same in both. The atomic load keeps the compiler from folding the loop away.
+[[gnu::noinline]] uint32_t CountDown(uint32_t count, const std::atomic<uint8_t>& watched,
+                                     uint8_t expected) {
+  for (;;) {
+    if (count-- == 0) return count;
+    if (watched.load(std::memory_order_relaxed) != expected) return count;
+  }
+}
+
+uint32_t LoopsFromCount(uint32_t count) {
+  uint32_t high = count >> 16;
+  uint32_t low = count & 0xFFFF;
+  uint32_t quotientHigh = high / TickMs;
+  uint32_t quotientLow = ((high % TickMs) << 16 | low) / TickMs;
+  return quotientHigh << 16 | quotientLow;
+}
+
+uint16_t BusyPhase(uint16_t ms, const std::atomic<uint8_t>& watched) {
+  uint8_t noted = watched.load(std::memory_order_relaxed);
+  for (;;) {
+    CountDown(LoopsPerMs, FixedByte, FixedByte.load(std::memory_order_relaxed));
+    ++BusyMilliseconds;
+    // The millisecond in which the clock moved is not counted off.
+    if (watched.load(std::memory_order_relaxed) != noted && ms >= YieldThresholdMs) return ms;
+    if (--ms == 0) return 0;
+  }
+}
+
+uint16_t YieldPhase(uint16_t ms) {
+  uint32_t last = ReadTickCount();
+  for (;;) {
+    if (!ReleaseTimeSlice()) return ms;
+    uint32_t now = ReadTickCount();
+    uint32_t elapsed = now < last ? now : now - last;  // back to 0 at midnight
+    last = now;
+    if (elapsed > MaxElapsedTicks) return 0;
+    uint32_t elapsedMs = elapsed * TickMs;
+    if (elapsedMs >= ms) return 0;
+    ms = static_cast<uint16_t>(ms - elapsedMs);
+    if (ms < YieldThresholdMs) return ms;
+  }
+}
+
+void GuardedDelay(uint16_t ms) {
+  if (LoopsPerMs == 0) {
+    Calibrate();
+    if (ms <= CalibrationMs) return;
+    ms = static_cast<uint16_t>(ms - CalibrationMs);
+  }
+  if (ms == 0) return;
+  // Only a 32-bit processor may watch the clock; the others count milliseconds blind.
+  const std::atomic<uint8_t>& watched = ProcessorClass == 2 ? TickLowByte : FixedByte;
+  ms = BusyPhase(ms, watched);
+  if (ms == 0) return;
+  ms = YieldPhase(ms);
+  if (ms != 0) BusyPhase(ms, FixedByte);
+}
+
+void DivideFaultHandler(TDivideFault& fault) {
+  if (!IsConsoleDivision(fault.Instruction)) {
+    HandOn(fault);
+    return;
+  }
+  // Acts once: the trap goes back before the division runs again.
+  SetDivideTrap(PrevDivideHandler);
+  PrevDivideHandler = nullptr;
+  // A high word below the divisor makes the quotient fit 16 bits.
+  fault.Registers.DX = static_cast<uint16_t>(fault.Registers.CX - 1);
+}
+
+void DelayGuardStart() {
+  PrevDivideHandler = GetDivideTrap();
+  SetDivideTrap(DivideFaultHandler);
+  GuardedDelay(1);
+}

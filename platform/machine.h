@@ -2,6 +2,79 @@
 // host's time-slice release and the processor class.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 // Starts the tick count, installs the run-time's own divide-fault handler (run-time error 200)
-// and measures the processor class.
+// and sets the processor class. A second call starts no second timer.
 void MachineStart();
+
+// --- Timer ticks ------------------------------------------------------------------------------
+
+// One tick is 55 ms; the count starts at the local time of day and goes back to 0 at midnight.
+constexpr uint32_t TickMs = 55;
+constexpr uint32_t MsPerDay = 24u * 60 * 60 * 1000;
+constexpr uint32_t TicksPerDay = (MsPerDay + TickMs - 1) / TickMs;  // the last tick is short
+
+// Advanced in the background by the timer thread. TickLowByte is the count's low byte, kept
+// beside it so that reading it alone is one byte load, exactly as costly as reading FixedByte.
+extern std::atomic<uint32_t> TickCount;
+extern std::atomic<uint8_t> TickLowByte;
+// A byte that never changes while the program runs, read where a loop must not notice the clock.
+extern std::atomic<uint8_t> FixedByte;
+
+inline uint32_t ReadTickCount() {
+  return TickCount.load(std::memory_order_relaxed);
+}
+
+// Sets the count from the local time of day and starts the timer thread (once per process).
+void StartTimerTicks();
+
+// --- Host and processor -----------------------------------------------------------------------
+
+// Gives the rest of the time slice to the host; says whether the host supports it.
+bool ReleaseTimeSlice();
+
+// 0 for an 8086, 1 for an 80286, 2 for an 80386 or later; set by MachineStart.
+extern uint8_t ProcessorClass;
+
+// --- Divide-fault trap ------------------------------------------------------------------------
+
+struct TRegisters {
+  uint16_t AX, BX, CX, DX, SI, DI, BP, Flags;
+};
+
+// What a divide-fault handler gets: the interrupted registers, which it may change, and the
+// faulting instruction. Returning from the handler resumes at that instruction, so the division
+// runs again; a handler that must not resume never returns.
+struct TDivideFault {
+  TRegisters Registers;
+  const uint8_t* Instruction;  // the faulting instruction's bytes
+  const void* Location;        // where the program called the division, for the error line
+};
+
+using DivideHandler = void (*)(TDivideFault& fault);
+
+DivideHandler GetDivideTrap();
+void SetDivideTrap(DivideHandler handler);
+
+// The instruction bytes of the unsigned division DX:AX / CX.
+inline constexpr uint8_t DivideDxAxByCxBytes[2] = {0xF7, 0xF1};
+
+// Unsigned division of DX:AX by CX into AX (quotient) and DX (remainder). A zero divisor or a
+// quotient that does not fit 16 bits enters the divide trap, then the division runs again.
+void DivideDxAxByCx(TRegisters& registers);
+
+// The run-time's own handler, installed by MachineStart: ends the run with run-time error 200.
+[[noreturn]] void RuntimeDivideFault(TDivideFault& fault);
+
+// --- Test seam --------------------------------------------------------------------------------
+
+// While on, the timer thread leaves the tick count alone and tests set it by hand.
+void DriveTicksForTesting(bool byTest);
+// Sets the tick count and its low byte together.
+void SetTickCountForTesting(uint32_t ticks);
+// Replaces the host's time-slice call (nullptr puts it back); the hook says whether the host
+// supports releasing the time slice.
+using TimeSliceHook = bool (*)();
+void SetTimeSliceForTesting(TimeSliceHook hook);

@@ -1,3 +1,12 @@
-int main() {
-  return 0;
+#include "common/console.h"
+#include "delayguard/delay_guard.h"
+#include "runtime/system.h"
+#include "schoolgen/generator.h"
+
+int main(int argc, char** argv) {
+  RuntimeStart(argc, argv);
+  DelayGuardStart();
+  ConsoleStart(CodePage::Generator437);
+  GeneratorMain();
+  Halt(0);
 }

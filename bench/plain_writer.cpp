@@ -1,0 +1,91 @@
+// The yardstick for the generator's speed: the same bytes, file and screen, made by the same
+// name and number routines but written straight through stdio buffers (fwrite, with the fields
+// padded by hand), with no channels, no console and no checks. Usage: plain_writer COUNT FILE (the
+// screen is the standard output).
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "schoolgen/generator_text.h"
+#include "schoolgen/names.h"
+#include "schoolgen/personal_id.h"
+
+namespace {
+constexpr auto Title = InGeneratorCodePage("Iskolai adatbázis generálás");
+constexpr auto Notice = InGeneratorCodePage(
+    "\r\nTudnivalók a generált file-ról:\r\n\r\n"
+    "  A file Név+Szem.szám (TElem) adatkettősökből áll.\r\n"
+    "  E 2 adat szerepel majd a generált TEXT-ben, soronként 1 adattal.\r\n"
+    "  Azaz 1 elem adatai 2 sorban.\r\n"
+    "  Az első sorban az elemek száma.\r\n");
+constexpr auto ParameterTitle =
+    InGeneratorCodePage("Iskolai adatbázis-file generálása -- Alap-paraméterek");
+constexpr auto CountPrompt = InGeneratorCodePage("Elemszám:");
+
+void Put(FILE* stream, std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+// Right-aligned in `width` bytes, never cut.
+void PutRight(FILE* stream, std::string_view bytes, size_t width) {
+  static constexpr char Blanks[] = "                                        ";
+  if (bytes.size() < width) Put(stream, {Blanks, width - bytes.size()});
+  Put(stream, bytes);
+}
+
+void PutNumber(FILE* stream, long value, size_t width) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  PutRight(stream, {digits, static_cast<size_t>(end - digits)}, width);
+}
+
+// The screen up to the list, as the generator shows it with no terminal: the typed replies
+// are echoed.
+void WritePreamble(FILE* screen, const char* count) {
+  std::fprintf(screen, "%*s%.*s\r\n", 26, "", static_cast<int>(Title.Length), Title.Bytes);
+  Put(screen, Notice.View());
+  std::fprintf(screen, "%40s\r\n", "");
+  std::fprintf(screen, "%*s%.*s\r\n", 26, "", static_cast<int>(Title.Length), Title.Bytes);
+  std::fprintf(screen, "%*s%.*s\r\n", 13, "", static_cast<int>(ParameterTitle.Length),
+               ParameterTitle.Bytes);
+  Put(screen, "Alapadat file neve (*.dat):adat\r\n");
+  Put(screen, CountPrompt.View());
+  std::fprintf(screen, "%s\r\n", count);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: plain_writer COUNT FILE\n");
+    return 2;
+  }
+  long count = std::strtol(argv[1], nullptr, 10);
+  FILE* file = std::fopen(argv[2], "wb");
+  if (file == nullptr || count < 1) return 1;
+  static char fileBuffer[16384];
+  static char screenBuffer[16384];
+  std::setvbuf(file, fileBuffer, _IOFBF, sizeof fileBuffer);
+  std::setvbuf(stdout, screenBuffer, _IOFBF, sizeof screenBuffer);
+
+  WritePreamble(stdout, argv[1]);
+  PutNumber(file, count, 0);
+  Put(file, "\r\n");
+  Put(stdout, "\r\n");
+  PutNumber(stdout, count, 5);
+  Put(stdout, "\r\n");
+  for (long number = 1; number <= count; ++number) {
+    PutNumber(stdout, number, 5);
+    BoundedText<40> name = RandomName();
+    Put(file, name.View());
+    Put(file, "\r\n");
+    PutRight(stdout, name.View(), 25);
+    Put(stdout, "\xB1");
+    BoundedText<11> id = RandomPersonalId(IsFemale ? '2' : '1');
+    Put(file, id.View());
+    Put(file, "\r\n");
+    PutRight(stdout, id.View(), 11);
+    Put(stdout, "\r\n");
+  }
+  return std::fclose(file) == 0 && std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,164 @@
+// The keyboard side of the console: key waits and line input with its editing keys.
+#include <cstring>
+
+#include "common/console.h"
+#include "common/console_state.h"
+#include "common/line_editor.h"
+#include "platform/signals.h"
+#include "platform/std_streams.h"
+#include "platform/terminal.h"
+#include "runtime/text_channel.h"
+
+namespace {
+constexpr uint8_t EnterKey = 13;
+constexpr int ReadChunk = 64;
+// Long enough for any pending Esc of queued test input to stand alone.
+constexpr int64_t TestInputSettleMs = 1000000;
+
+LineEditor Editor;
+
+// The next key from the terminal, or from the queued test input. False when no key can come.
+bool NextKey(int& key) {
+  if (KeyDecoderNext(Console.Decoder, key)) return true;
+  if (Console.Mode == ConsoleMode::ModelOnly) {
+    KeyDecoderTick(Console.Decoder, TestInputSettleMs);
+    return KeyDecoderNext(Console.Decoder, key);
+  }
+  DrawNow();
+  for (;;) {
+    int64_t now = MonotonicMs();
+    char bytes[ReadChunk];
+    int got = TerminalRead(bytes, ReadChunk, KeyDecoderWaitMs(Console.Decoder, now));
+    if (got < 0) return false;
+    now = MonotonicMs();
+    for (int i = 0; i < got; ++i) {
+      KeyDecoderFeed(Console.Decoder, static_cast<uint8_t>(bytes[i]), now);
+    }
+    KeyDecoderTick(Console.Decoder, now);
+    if (KeyDecoderNext(Console.Decoder, key)) return true;
+    // A signal or a resize ends the wait early; both are dealt with before waiting again.
+    PollSignals();
+    DrawNow();
+  }
+}
+
+void ShowEcho(std::string_view echo, bool device) {
+  for (char command : echo) {
+    if (command == EchoEraseBack) {
+      if (device) {
+        ModelDeviceEraseBack(Console.Model);
+      } else {
+        ModelEraseBack(Console.Model, TextAttr);
+      }
+    } else if (device) {
+      ModelDeviceWrite(Console.Model, std::string_view(&command, 1));
+    } else {
+      ModelWrite(Console.Model, std::string_view(&command, 1), TextAttr);
+    }
+  }
+}
+
+// Keys from the keyboard (or the test queue), echoed as they are edited.
+bool EditFromKeys(bool device) {
+  int key = 0;
+  for (;;) {
+    if (!NextKey(key)) return Editor.Length > 0;
+    bool done = LineEditorFeed(Editor, key);
+    ShowEcho(LineEditorTakeEcho(Editor), device);
+    if (done) break;
+  }
+  if (device) {
+    ModelDeviceWrite(Console.Model, "\r\n");
+  } else {
+    ModelWrite(Console.Model, "\r\n", TextAttr);
+  }
+  return true;
+}
+
+// Bytes of the standard input with the same editing keys; a line ends at CR, LF or CR LF, the
+// input at its end or at the byte 0x1A. The line is echoed once it is complete.
+bool EditFromStandardInput() {
+  if (Console.InputEnded) return false;
+  bool anyByte = false;
+  for (;;) {
+    int byte = StdinReadByte();
+    if (Console.SkipLineFeed) {
+      Console.SkipLineFeed = false;
+      if (byte == '\n') continue;
+    }
+    if (byte < 0 || byte == EndOfInputByte) {
+      Console.InputEnded = true;
+      if (!anyByte) return false;
+      break;
+    }
+    anyByte = true;
+    if (byte == '\r' || byte == '\n') {
+      Console.SkipLineFeed = byte == '\r';
+      break;
+    }
+    LineEditorFeed(Editor, byte);
+    LineEditorTakeEcho(Editor);
+  }
+  ConsoleWrite(LineEditorText(Editor));
+  ConsoleWrite("\r\n");
+  return true;
+}
+
+int ReadEditedLine(char* buffer, int capacity, bool device) {
+  PollSignals();
+  LineEditorStart(
+      Editor, std::string_view(Console.PreviousLine, static_cast<size_t>(Console.PreviousLength)));
+  bool gotLine =
+      Console.Mode == ConsoleMode::Batch ? EditFromStandardInput() : EditFromKeys(device);
+  if (!gotLine) return -1;
+  std::string_view line = LineEditorText(Editor);
+  std::memcpy(Console.PreviousLine, line.data(), line.size());
+  Console.PreviousLength = static_cast<int>(line.size());
+  int length = static_cast<int>(line.size());
+  if (length > capacity - 2) length = capacity - 2 > 0 ? capacity - 2 : 0;
+  std::memcpy(buffer, line.data(), static_cast<size_t>(length));
+  if (length + 2 <= capacity) {
+    buffer[length++] = '\r';
+    buffer[length++] = '\n';
+  }
+  return length;
+}
+}  // namespace
+
+void ResetConsoleInput() {
+  KeyDecoderReset(Console.Decoder);
+  Console.HavePendingScanCode = false;
+  Console.PreviousLength = 0;
+  Console.SkipLineFeed = false;
+  Console.InputEnded = false;
+}
+
+uint8_t GetKey() {
+  PollSignals();
+  if (Console.HavePendingScanCode) {
+    Console.HavePendingScanCode = false;
+    return Console.PendingScanCode;
+  }
+  // No keyboard to wait for: the wait ends at once, as Enter would end it.
+  if (Console.Mode == ConsoleMode::Batch) return EnterKey;
+  int key = 0;
+  if (!NextKey(key)) return EnterKey;
+  if (key >= ExtendedKeyBase) {
+    Console.PendingScanCode = static_cast<uint8_t>(key - ExtendedKeyBase);
+    Console.HavePendingScanCode = true;
+    return 0;
+  }
+  return static_cast<uint8_t>(key);
+}
+
+int ConsoleReadLine(char* buffer, int capacity) {
+  return ReadEditedLine(buffer, capacity, false);
+}
+
+int DeviceReadLine(char* buffer, int capacity) {
+  return ReadEditedLine(buffer, capacity, true);
+}
+
+void ConsoleFeedTestInput(std::string_view terminalBytes) {
+  for (char byte : terminalBytes) KeyDecoderFeed(Console.Decoder, static_cast<uint8_t>(byte), 0);
+}

@@ -1,0 +1,63 @@
+// The keyboard decoder: terminal bytes and the time they came, turned into keys. No reading
+// inside, so the lone-Esc rule depends only on the times it is told.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/line_editor.h"
+
+// PC scan codes of the extended keys.
+namespace ScanCode {
+constexpr uint8_t Up = 72;
+constexpr uint8_t Down = 80;
+constexpr uint8_t Left = 75;
+constexpr uint8_t Right = 77;
+constexpr uint8_t Home = 71;
+constexpr uint8_t End = 79;
+constexpr uint8_t PageUp = 73;
+constexpr uint8_t PageDown = 81;
+constexpr uint8_t Insert = 82;
+constexpr uint8_t Delete = 83;
+constexpr uint8_t F1 = 59;  // F1 to F10 are 59 to 68
+constexpr uint8_t F11 = 133;
+constexpr uint8_t F12 = 134;
+}  // namespace ScanCode
+
+constexpr int ExtendedKey(uint8_t scanCode) {
+  return ExtendedKeyBase + scanCode;
+}
+constexpr int KeyEscapeByte = 0x1B;
+// An Esc followed by nothing for this long is the Esc key, not the start of a sequence.
+constexpr int LoneEscapeWaitMs = 40;
+
+constexpr int MaxKeySequenceLength = 32;
+constexpr int KeyQueueCapacity = 64;
+
+enum class DecoderState : uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, Utf8 };
+
+struct KeyDecoder {
+  DecoderState State = DecoderState::Ground;
+  int64_t SequenceStartMs = 0;
+  char Sequence[MaxKeySequenceLength] = {};
+  int SequenceLength = 0;
+  bool SequenceTooLong = false;
+  int Utf8Needed = 0;
+  int Keys[KeyQueueCapacity] = {};
+  int KeyHead = 0;
+  int KeyCount = 0;
+};
+
+void KeyDecoderReset(KeyDecoder& decoder);
+void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, int64_t nowMs);
+// Lets time pass: an Esc left alone long enough becomes the Esc key, a sequence cut short is
+// dropped.
+void KeyDecoderTick(KeyDecoder& decoder, int64_t nowMs);
+// How long the caller may wait for more bytes before the next tick matters; -1 for no limit.
+int KeyDecoderWaitMs(const KeyDecoder& decoder, int64_t nowMs);
+// The next decoded key: a code-page byte, or ExtendedKey(scan code).
+bool KeyDecoderNext(KeyDecoder& decoder, int& key);
+
+// Key strings from the terminal's own description, tried before the common built-in forms.
+void AddKeySequence(std::string_view sequence, uint8_t scanCode);
+void ClearKeySequences();

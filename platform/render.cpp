@@ -1,0 +1,177 @@
+#include "platform/render.h"
+
+#include <cstring>
+
+#include "platform/codepage.h"
+
+namespace {
+constexpr uint8_t DefaultAttr = 0x07;
+constexpr int MaxCellBytes = 32;
+// CGA colour numbers (blue 1, red 4) to ECMA-48's (red 1, blue 4).
+constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct FrameWriter {
+  char* Out;
+  int Capacity;
+  int Length = 0;
+};
+
+void Put(FrameWriter& frame, std::string_view bytes) {
+  if (frame.Length + static_cast<int>(bytes.size()) > frame.Capacity) return;
+  std::memcpy(frame.Out + frame.Length, bytes.data(), bytes.size());
+  frame.Length += static_cast<int>(bytes.size());
+}
+
+int FormatNumber(int value, char* out) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+void PutCursorPosition(FrameWriter& frame, int row, int column) {
+  char sequence[16] = "\x1b[";
+  int length = 2;
+  length += FormatNumber(row + 1, sequence + length);
+  sequence[length++] = ';';
+  length += FormatNumber(column + 1, sequence + length);
+  sequence[length++] = 'H';
+  Put(frame, std::string_view(sequence, static_cast<size_t>(length)));
+}
+
+void MoveCursor(FrameWriter& frame, RenderShadow& shadow, int row, int column) {
+  if (shadow.CursorRow == row && shadow.CursorColumn == column) return;
+  PutCursorPosition(frame, row, column);
+  shadow.CursorRow = row;
+  shadow.CursorColumn = column;
+}
+
+void PutAttr(FrameWriter& frame, RenderShadow& shadow, uint8_t attr) {
+  if (shadow.Attr == attr) return;
+  char sequence[24];
+  int length = FormatSgr(attr, sequence);
+  Put(frame, std::string_view(sequence, static_cast<size_t>(length)));
+  shadow.Attr = attr;
+}
+
+void ClearTerminal(FrameWriter& frame, RenderShadow& shadow) {
+  Put(frame, Sequence::DefaultColours);
+  Put(frame, Sequence::EraseDisplay);
+  for (auto& row : shadow.Cells) {
+    for (int column = 0; column < ScreenColumns; ++column) {
+      row[column * CellBytes] = BlankByte;
+      row[column * CellBytes + 1] = DefaultAttr;
+    }
+  }
+  shadow.Attr = DefaultAttr;
+  shadow.CursorRow = shadow.CursorColumn = -1;
+  shadow.MustClear = false;
+}
+
+int VisibleRows(const RenderShadow& shadow) {
+  return shadow.TerminalRows < ScreenRows ? shadow.TerminalRows : ScreenRows;
+}
+
+int VisibleColumns(const RenderShadow& shadow) {
+  return shadow.TerminalColumns < ScreenColumns ? shadow.TerminalColumns : ScreenColumns;
+}
+
+void DrawCell(FrameWriter& frame, RenderShadow& shadow, int row, int column, const uint8_t* cell) {
+  MoveCursor(frame, shadow, row, column);
+  PutAttr(frame, shadow, cell[1]);
+  std::string_view glyph = GlyphOf(cell[0]);
+  Put(frame, glyph);
+  shadow.Cells[row][column * CellBytes] = cell[0];
+  shadow.Cells[row][column * CellBytes + 1] = cell[1];
+  // With autowrap off the last column holds the cursor; a symbol that a terminal may draw wide
+  // leaves its position in doubt. Either way the next cell places the cursor itself.
+  bool placeKnown = column + 1 < shadow.TerminalColumns && glyph.size() < 3;
+  shadow.CursorColumn = placeKnown ? column + 1 : -1;
+}
+
+// The model's cursor, kept inside a terminal smaller than the screen.
+void PlaceCursor(FrameWriter& frame, RenderShadow& shadow, const ScreenModel& model) {
+  int row = model.CursorRow < VisibleRows(shadow) ? model.CursorRow : VisibleRows(shadow) - 1;
+  int column =
+      model.CursorColumn < VisibleColumns(shadow) ? model.CursorColumn : VisibleColumns(shadow) - 1;
+  MoveCursor(frame, shadow, row, column);
+}
+
+int LastRowWithText(const ScreenModel& model) {
+  for (int row = ScreenRows - 1; row >= 0; --row) {
+    const uint8_t* cells = ModelRow(model, row);
+    for (int column = 0; column < ScreenColumns; ++column) {
+      uint8_t byte = cells[column * CellBytes];
+      if (byte != BlankByte && byte != 0) return row;
+    }
+  }
+  return -1;
+}
+}  // namespace
+
+int FormatSgr(uint8_t attr, char* out) {
+  if (attr == DefaultAttr) {
+    std::memcpy(out, Sequence::DefaultColours.data(), Sequence::DefaultColours.size());
+    return static_cast<int>(Sequence::DefaultColours.size());
+  }
+  int length = 0;
+  auto put = [&](std::string_view text) {
+    std::memcpy(out + length, text.data(), text.size());
+    length += static_cast<int>(text.size());
+  };
+  put("\x1b[0;");
+  if ((attr & 0x80) != 0) put("5;");
+  int foreground = attr & 0x0F;
+  int foregroundCode = (foreground < 8 ? 30 : 90) + AnsiColour[foreground & 7];
+  length += FormatNumber(foregroundCode, out + length);
+  put(";");
+  length += FormatNumber(40 + AnsiColour[(attr >> 4) & 7], out + length);
+  put("m");
+  return length;
+}
+
+void RenderForget(RenderShadow& shadow, int terminalRows, int terminalColumns) {
+  shadow.TerminalRows = terminalRows > 0 ? terminalRows : ScreenRows;
+  shadow.TerminalColumns = terminalColumns > 0 ? terminalColumns : ScreenColumns;
+  shadow.MustClear = true;
+}
+
+int RenderFrame(RenderShadow& shadow, const ScreenModel& model, char* out, int capacity) {
+  FrameWriter frame{out, capacity};
+  if (shadow.MustClear) ClearTerminal(frame, shadow);
+  bool hidden = false;
+  for (int row = 0; row < VisibleRows(shadow); ++row) {
+    const uint8_t* cells = ModelRow(model, row);
+    for (int column = 0; column < VisibleColumns(shadow); ++column) {
+      const uint8_t* cell = cells + column * CellBytes;
+      if (std::memcmp(cell, shadow.Cells[row] + column * CellBytes, CellBytes) == 0) continue;
+      if (frame.Length + MaxCellBytes > capacity) return frame.Length;
+      if (!hidden) {
+        Put(frame, Sequence::HideCursor);
+        hidden = true;
+      }
+      DrawCell(frame, shadow, row, column, cell);
+    }
+  }
+  PlaceCursor(frame, shadow, model);
+  if (hidden) Put(frame, Sequence::ShowCursor);
+  return frame.Length;
+}
+
+int RenderFinish(RenderShadow& shadow, const ScreenModel& model, char* out, int capacity) {
+  FrameWriter frame{out, capacity};
+  PutAttr(frame, shadow, DefaultAttr);
+  int below = LastRowWithText(model) + 1;
+  if (below < shadow.TerminalRows) {
+    MoveCursor(frame, shadow, below, 0);
+  } else {
+    MoveCursor(frame, shadow, shadow.TerminalRows - 1, 0);
+    Put(frame, Sequence::NewLine);
+    shadow.CursorColumn = shadow.CursorRow = -1;
+  }
+  return frame.Length;
+}

@@ -1,0 +1,240 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/keys.h"
+#include "platform/render.h"
+#include "platform/signals.h"
+
+// The terminal description's key strings; its capability macros are not wanted here.
+#include <term.h>
+#undef columns
+#undef lines
+
+namespace {
+int TerminalFd = -1;
+termios SavedMode;
+bool ModeChanged = false;
+bool ScreenChanged = false;
+volatile sig_atomic_t ResizePending = 0;
+
+// What puts the terminal's own state back, built at start so a fatal signal only writes it.
+constexpr int MaxRestoreLength = 96;
+char RestoreBytes[MaxRestoreLength];
+int RestoreLength = 0;
+
+constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+struct sigaction SavedFatalActions[sizeof FatalSignals / sizeof FatalSignals[0]];
+bool FatalCaught[sizeof FatalSignals / sizeof FatalSignals[0]];
+struct sigaction SavedResizeAction;
+bool ResizeCaught = false;
+
+struct TerminfoKey {
+  const char* Capability;
+  uint8_t ScanCode;
+};
+
+constexpr TerminfoKey TerminfoKeys[] = {
+    {"kcuu1", ScanCode::Up},     {"kcud1", ScanCode::Down},   {"kcub1", ScanCode::Left},
+    {"kcuf1", ScanCode::Right},  {"khome", ScanCode::Home},   {"kend", ScanCode::End},
+    {"kpp", ScanCode::PageUp},   {"knp", ScanCode::PageDown}, {"kich1", ScanCode::Insert},
+    {"kdch1", ScanCode::Delete}, {"kf1", ScanCode::F1},       {"kf2", ScanCode::F1 + 1},
+    {"kf3", ScanCode::F1 + 2},   {"kf4", ScanCode::F1 + 3},   {"kf5", ScanCode::F1 + 4},
+    {"kf6", ScanCode::F1 + 5},   {"kf7", ScanCode::F1 + 6},   {"kf8", ScanCode::F1 + 7},
+    {"kf9", ScanCode::F1 + 8},   {"kf10", ScanCode::F1 + 9},  {"kf11", ScanCode::F11},
+    {"kf12", ScanCode::F12}};
+
+void AppendRestore(std::string_view bytes) {
+  if (RestoreLength + static_cast<int>(bytes.size()) > MaxRestoreLength) return;
+  std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
+  RestoreLength += static_cast<int>(bytes.size());
+}
+
+// A terminal string from its description, or empty when it has none.
+std::string_view TerminfoString(const char* capability) {
+  char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return std::string_view(value);
+}
+
+// Key strings of the terminal's description, and the keypad mode they are sent in.
+void LoadTerminalDescription(std::string_view& keypadOn) {
+  int error = 0;
+  if (setupterm(nullptr, TerminalFd, &error) != 0) return;
+  for (const TerminfoKey& key : TerminfoKeys) {
+    std::string_view sequence = TerminfoString(key.Capability);
+    if (!sequence.empty() && sequence[0] == '\x1b') AddKeySequence(sequence, key.ScanCode);
+  }
+  keypadOn = TerminfoString("smkx");
+  AppendRestore(TerminfoString("rmkx"));
+}
+
+void WriteRaw(const char* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t written = ::write(TerminalFd, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+}
+
+// Only async-signal-safe calls: put the terminal back, then die of the same signal.
+void OnFatalSignal(int signal) {
+  if (ScreenChanged) WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
+  if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void OnResize(int) {
+  ResizePending = 1;
+}
+
+void RestoreMode() {
+  if (!ModeChanged) return;
+  tcsetattr(TerminalFd, TCSADRAIN, &SavedMode);
+  ModeChanged = false;
+}
+
+void RestoreScreenState() {
+  if (!ScreenChanged) return;
+  WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
+  ScreenChanged = false;
+}
+
+void RestoreSignals() {
+  for (size_t i = 0; i < sizeof FatalSignals / sizeof FatalSignals[0]; ++i) {
+    if (FatalCaught[i]) sigaction(FatalSignals[i], &SavedFatalActions[i], nullptr);
+    FatalCaught[i] = false;
+  }
+  if (ResizeCaught) sigaction(SIGWINCH, &SavedResizeAction, nullptr);
+  ResizeCaught = false;
+}
+
+// A fatal signal that someone else already handles (a sanitizer, the divide trap) is left to
+// them.
+void CatchFatalSignals() {
+  for (size_t i = 0; i < sizeof FatalSignals / sizeof FatalSignals[0]; ++i) {
+    struct sigaction current = {};
+    sigaction(FatalSignals[i], nullptr, &current);
+    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    FatalCaught[i] = sigaction(FatalSignals[i], &action, &SavedFatalActions[i]) == 0;
+  }
+  struct sigaction action = {};
+  action.sa_handler = OnResize;
+  sigemptyset(&action.sa_mask);
+  ResizeCaught = sigaction(SIGWINCH, &action, &SavedResizeAction) == 0;
+  RegisterUndo(RestoreSignals);
+}
+
+// Keys arrive byte by byte and unechoed; Ctrl-C still raises SIGINT, which is the break key.
+void EnterRawMode() {
+  termios raw = SavedMode;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = 0x03;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &raw) == 0;
+  RegisterUndo(RestoreMode);
+}
+}  // namespace
+
+bool TerminalOpen() {
+  TerminalFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (TerminalFd < 0) return false;
+  if (tcgetattr(TerminalFd, &SavedMode) != 0) {
+    ::close(TerminalFd);
+    TerminalFd = -1;
+    return false;
+  }
+  std::string_view keypadOn;
+  AppendRestore(Sequence::DefaultColours);
+  AppendRestore(Sequence::ShowCursor);
+  AppendRestore(Sequence::AutowrapOn);
+  LoadTerminalDescription(keypadOn);
+  CatchFatalSignals();
+  EnterRawMode();
+  ScreenChanged = true;
+  RegisterUndo(RestoreScreenState);
+  TerminalWrite(Sequence::AutowrapOff);
+  if (!keypadOn.empty()) TerminalWrite(keypadOn);
+  return true;
+}
+
+void TerminalRestore() {
+  RestoreScreenState();
+  RestoreMode();
+  RestoreSignals();
+}
+
+bool TerminalWrite(std::string_view bytes) {
+  const char* next = bytes.data();
+  size_t count = bytes.size();
+  while (count > 0) {
+    ssize_t written = ::write(TerminalFd, next, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    next += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+int TerminalRead(char* buffer, int capacity, int timeoutMs) {
+  pollfd watch = {TerminalFd, POLLIN, 0};
+  int ready = ::poll(&watch, 1, timeoutMs);
+  if (ready < 0) return errno == EINTR ? 0 : -1;
+  if (ready == 0) return 0;
+  ssize_t got = ::read(TerminalFd, buffer, static_cast<size_t>(capacity));
+  if (got > 0) return static_cast<int>(got);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  return -1;
+}
+
+void TerminalSize(int& rows, int& columns) {
+  winsize size = {};
+  if (ioctl(TerminalFd, TIOCGWINSZ, &size) != 0) size = {};
+  rows = size.ws_row;
+  columns = size.ws_col;
+}
+
+bool TerminalResized() {
+  if (!ResizePending) return false;
+  ResizePending = 0;
+  return true;
+}
+
+bool TerminalIsStdout() {
+  struct stat terminal = {};
+  struct stat output = {};
+  if (fstat(TerminalFd, &terminal) != 0 || fstat(1, &output) != 0) return false;
+  return S_ISCHR(output.st_mode) && output.st_rdev == terminal.st_rdev;
+}
+
+int64_t MonotonicMs() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}

@@ -1,0 +1,101 @@
+#include "schoolgen/names.h"
+
+#include "schoolgen/generator_text.h"
+#include "schoolgen/random.h"
+
+// clang-format off
+const TNameTable55 FamilyNames = {{
+    NameRow("Nagy"),     NameRow("Kovács"),   NameRow("Tóth"),     NameRow("Szabó"),
+    NameRow("Horváth"),  NameRow("Lukács"),   NameRow("Varga"),    NameRow("Lázár"),
+    NameRow("Kiss"),     NameRow("Molnár"),   NameRow("Németh"),   NameRow("Papp"),
+    NameRow("Juhász"),   NameRow("Fekete"),   NameRow("Mészáros"), NameRow("Kormos"),
+    NameRow("Farkas"),   NameRow("Oláh"),     NameRow("Simon"),    NameRow("Rácz"),
+    NameRow("Barna"),    NameRow("Fehér"),    NameRow("Balázs"),   NameRow("Balogh"),
+    NameRow("Török"),    NameRow("Pintér"),   NameRow("Bognár"),   NameRow("Soós"),
+    NameRow("Vörös"),    NameRow("Sipos"),    NameRow("Fodor"),    NameRow("Orbán"),
+    NameRow("Gál"),      NameRow("Boros"),    NameRow("Bodnár"),   NameRow("Jakab"),
+    NameRow("Farkas"),   NameRow("Vass"),     NameRow("Deák"),     NameRow("Pásztor"),
+    NameRow("Halász"),   NameRow("Dudás"),    NameRow("Magyar"),   NameRow("Szekeres"),
+    NameRow("Sárközi"),  NameRow("Ferenczi"), NameRow("Major"),    NameRow("Kun"),
+    NameRow("Katona"),   NameRow("Bárány"),   NameRow("Ödön"),     NameRow("Tök"),
+    NameRow("Szilágyi"), NameRow("Áron"),     NameRow("Ákos"),
+}};
+
+const TNameTable58 GivenNames = {{
+    NameRow("Ágota"),   NameRow("Erika"),   NameRow("Júlia"),    NameRow("Andrea"),
+    NameRow("Enikő"),   NameRow("Éva"),     NameRow("Zsuzsanna"), NameRow("Margit"),
+    NameRow("Ágnes"),   NameRow("Nóra"),    NameRow("Anna"),     NameRow("Katalin"),
+    NameRow("Gabriella"), NameRow("Irma"),  NameRow("Anikó"),    NameRow("Ágnes"),
+    NameRow("Kamilla"), NameRow("Éva"),     NameRow("Tünde"),    NameRow("Katalin"),
+    NameRow("Dezső"),   NameRow("Sándor"),  NameRow("Gyula"),    NameRow("Károly"),
+    NameRow("Ernő"),    NameRow("Elemér"),  NameRow("Gábor"),    NameRow("Ferenc"),
+    NameRow("József"),  NameRow("István"),  NameRow("Aladár"),   NameRow("Gábor"),
+    NameRow("Gyula"),   NameRow("Emil"),    NameRow("Miklós"),   NameRow("József"),
+    NameRow("Lajos"),   NameRow("Gyula"),   NameRow("József"),   NameRow("Endre"),
+    NameRow("Ferenc"),  NameRow("György"),  NameRow("Attila"),   NameRow("Pál"),
+    NameRow("Antal"),   NameRow("Ottó"),    NameRow("János"),    NameRow("Sándor"),
+    NameRow("Lajos"),   NameRow("László"),  NameRow("István"),   NameRow("Kálmán"),
+    NameRow("Béla"),    NameRow("József"),  NameRow("Ferenc"),   NameRow("Ödön"),
+    NameRow("Áron"),    NameRow("Ákos"),
+}};
+// clang-format on
+
+bool IsFemale = false;
+
+namespace {
+constexpr auto WifeSuffix = InGeneratorCodePage("né");
+constexpr auto WifeSuffixAndBlank = InGeneratorCodePage("né ");
+
+constexpr uint16_t FamilyRows = 55;
+constexpr uint16_t WomensRows = LastWomansRow;
+constexpr uint16_t MensRows = 58 - LastWomansRow;
+constexpr uint16_t AllGivenRows = 58;
+
+// Nagyné Farkas Anna: her own family name and a woman's given name follow his family name.
+void AppendOwnName(BoundedText<40>& name) {
+  int familyRow = RandomInt(FamilyRows) + 1;
+  int givenRow = RandomInt(WomensRows) + 1;
+  name.Append(WifeSuffixAndBlank.View());
+  name.Append(FamilyNames[familyRow].View());
+  name.Append(" ");
+  name.Append(GivenNames[givenRow].View());
+}
+
+// Nagy Ferencné: a man's given name with the suffix.
+void AppendHusbandsName(BoundedText<40>& name) {
+  int givenRow = RandomInt(MensRows) + LastWomansRow + 1;
+  name.Append(" ");
+  name.Append(GivenNames[givenRow].View());
+  name.Append(WifeSuffix.View());
+}
+
+void AppendPlainName(BoundedText<40>& name) {
+  int givenRow = RandomInt(AllGivenRows) + 1;
+  IsFemale = givenRow <= LastWomansRow;
+  name.Append(" ");
+  name.Append(GivenNames[givenRow].View());
+}
+}  // namespace
+
+bool IsMarriedDraw(double fraction) {
+  return fraction < 0.14;
+}
+bool IsOwnNameDraw(double fraction) {
+  return fraction < 0.2;
+}
+
+BoundedText<40> RandomName() {
+  BoundedText<40> name;
+  name.Assign(FamilyNames[RandomInt(FamilyRows) + 1].View());
+  if (IsMarriedDraw(RandomFraction())) {
+    IsFemale = true;
+    if (IsOwnNameDraw(RandomFraction())) {
+      AppendOwnName(name);
+    } else {
+      AppendHusbandsName(name);
+    }
+  } else {
+    AppendPlainName(name);
+  }
+  return name;
+}

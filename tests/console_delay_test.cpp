@@ -1,0 +1,59 @@
+// The console's start-up calibration on the machine the tests run on: far too many passes per
+// tick for its 16-bit division.
+#include "common/console_delay.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "delayguard/delay_guard.h"
+#include "platform/machine.h"
+
+namespace {
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "failed: %s\n", what);
+  _exit(1);
+}
+
+void StartMachine() {
+  dup2(2, 1);  // the error line goes to the standard output; the death test reads stderr
+  DriveTicksForTesting(false);
+  MachineStart();
+}
+}  // namespace
+
+TEST(ConsoleCalibration, WithoutTheGuardStopsWithError200) {
+  EXPECT_EXIT(
+      {
+        StartMachine();
+        CalibrateConsoleDelay();
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(200), "Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+}
+
+TEST(ConsoleCalibration, TheGuardLetsItFinishOnceThenHandsTheTrapBack) {
+  EXPECT_EXIT(
+      {
+        StartMachine();
+        DelayGuardStart();
+        Require(PrevDivideHandler == RuntimeDivideFault, "the guard keeps the run-time's handler");
+        Require(GetDivideTrap() == DivideFaultHandler, "the guard holds the trap");
+        CalibrateConsoleDelay();
+        // The guard's handler ran: the console's division faulted.
+        Require(PrevDivideHandler == nullptr, "the guard acted");
+        Require(GetDivideTrap() == RuntimeDivideFault, "the run-time's handler is back");
+        Require(ConsoleLoopsPerMs() >= 64344, "the quotient is at least 64344");
+        // Error 200 must come after this line: the calibration itself got through.
+        std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(ConsoleLoopsPerMs()));
+        // Any later fault is the run-time's again.
+        TRegisters registers{};
+        registers.DX = 0x0040;
+        registers.CX = 55;
+        DivideDxAxByCx(registers);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(200), "calibrated: [0-9]+\n(.|\n)*Runtime error 200 at");
+}

@@ -1,0 +1,297 @@
+#include "common/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override { ConsoleStartForTesting(CodePage::Analyser852); }
+
+  static TTextScreen Screen() {
+    TTextScreen screen;
+    ReadTextScreen(screen);
+    return screen;
+  }
+  // The characters of a 1-based row, trailing blanks cut.
+  static std::string Row(int row) {
+    TTextScreen screen = Screen();
+    std::string text;
+    for (int column = 0; column < ScreenColumns; ++column) {
+      text += static_cast<char>(screen.Cells[((row - 1) * ScreenColumns + column) * 2]);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  static uint8_t AttrAt(int column, int row) {
+    return Screen().Cells[((row - 1) * ScreenColumns + column - 1) * 2 + 1];
+  }
+  static void ExpectCursor(int column, int row) {
+    EXPECT_EQ(CursorColumn(), column);
+    EXPECT_EQ(CursorRow(), row);
+  }
+  // Every cell of the screen marked with its own row letter, to see what a window leaves alone.
+  static void FillMarked() {
+    TTextScreen screen;
+    for (int cell = 0; cell < ScreenRows * ScreenColumns; ++cell) {
+      screen.Cells[cell * 2] = static_cast<uint8_t>('a' + cell / ScreenColumns);
+      screen.Cells[cell * 2 + 1] = 0x07;
+    }
+    WriteTextScreen(screen);
+  }
+};
+
+struct WriteCase {
+  const char* Name;
+  const char* Bytes;
+  const char* Row1;
+  const char* Row2;
+  int CursorColumn;
+  int CursorRow;
+};
+
+class ConsoleWrites : public ConsoleTest, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ConsoleWrites, FollowTheConsoleRules) {
+  ConsoleWrite(GetParam().Bytes);
+  EXPECT_EQ(Row(1), GetParam().Row1);
+  EXPECT_EQ(Row(2), GetParam().Row2);
+  ExpectCursor(GetParam().CursorColumn, GetParam().CursorRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ConsoleWrites,
+    testing::Values(WriteCase{"Plain", "abc", "abc", "", 4, 1},
+                    WriteCase{"CarriageReturn", "abc\rX", "Xbc", "", 2, 1},
+                    WriteCase{"LineFeedKeepsTheColumn", "ab\ncd", "ab", "  cd", 5, 2},
+                    WriteCase{"LineEnd", "ab\r\ncd", "ab", "cd", 3, 2},
+                    WriteCase{"Backspace", "abc\b\bX", "aXc", "", 3, 1},
+                    WriteCase{"BackspaceAtTheEdge", "\bX", "X", "", 2, 1},
+                    WriteCase{"BellIgnored", "a\ab", "ab", "", 3, 1},
+                    WriteCase{"OtherControlsAreCells", "\x01\x1b\t", "\x01\x1b\t", "", 4, 1}),
+    [](const testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(ConsoleTest, AFullRowWrapsAtOnce) {
+  ConsoleWrite(std::string(80, 'x'));
+  ExpectCursor(1, 2);
+  ConsoleWrite("y");
+  EXPECT_EQ(Row(2), "y");
+}
+
+TEST_F(ConsoleTest, TheLastRowScrollsTheScreenInTextAttr) {
+  for (int line = 1; line <= 30; ++line) {
+    ConsoleWrite("line " + std::to_string(line) + "\r\n");
+  }
+  EXPECT_EQ(Row(1), "line 7");
+  EXPECT_EQ(Row(24), "line 30");
+  EXPECT_EQ(Row(25), "");
+  ExpectCursor(1, 25);
+  SetBackground(1);
+  ConsoleWrite("\n");
+  EXPECT_EQ(AttrAt(1, 25), 0x17);
+  EXPECT_EQ(AttrAt(80, 25), 0x17);
+  EXPECT_EQ(AttrAt(1, 24), 0x07);
+}
+
+TEST_F(ConsoleTest, AFullLastRowScrollsAtOnce) {
+  for (int line = 1; line < 25; ++line) ConsoleWrite("\r\n");
+  ConsoleWrite(std::string(80, 'z'));
+  EXPECT_EQ(Row(24), std::string(80, 'z'));
+  ExpectCursor(1, 25);
+}
+
+// The message box: a window of 73 x 3 in bright white on red that leaves the rest alone.
+TEST_F(ConsoleTest, AWindowWrapsAndScrollsInsideItself) {
+  FillMarked();
+  SetWindow(3, 3, 75, 5);
+  SetBackground(4);
+  SetForeground(15);
+  ClearWindow();
+  ExpectCursor(3, 3);
+  ConsoleWrite(std::string(73, 'M') + "tail");
+  ExpectCursor(7, 4);
+  ConsoleWrite("\r\n\r\n");
+  EXPECT_EQ(Row(3), "cctail" + std::string(69, ' ') + "ccccc");
+  EXPECT_EQ(Row(4), "dd" + std::string(73, ' ') + "ddddd");
+  EXPECT_EQ(Row(2), std::string(80, 'b'));
+  EXPECT_EQ(Row(6), std::string(80, 'f'));
+  EXPECT_EQ(AttrAt(3, 5), 0x4F);
+  EXPECT_EQ(AttrAt(2, 5), 0x07);
+  EXPECT_EQ(AttrAt(76, 5), 0x07);
+  ExpectCursor(3, 5);
+}
+
+TEST_F(ConsoleTest, SavedScreenComesBackExactly) {
+  FillMarked();
+  SetForeground(14);
+  ConsoleWrite("\r\ncolour");
+  TTextScreen saved = Screen();
+  SetWindow(3, 3, 75, 5);
+  SetBackground(4);
+  ClearWindow();
+  ConsoleWrite("box\r\n\r\n\r\n");
+  NormalText();
+  SetWindow(1, 1, 80, 25);
+  WriteTextScreen(saved);
+  TTextScreen restored = Screen();
+  EXPECT_EQ(0, std::memcmp(saved.Cells, restored.Cells, sizeof saved.Cells));
+  ExpectCursor(1, 1);
+}
+
+struct WindowCase {
+  int X1, Y1, X2, Y2;
+  bool Accepted;
+};
+
+class WindowBounds : public ConsoleTest, public testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowBounds, AreCheckedBeforeUse) {
+  ConsoleWrite("\r\n\r\nabc");
+  const WindowCase& c = GetParam();
+  SetWindow(c.X1, c.Y1, c.X2, c.Y2);
+  if (c.Accepted) {
+    ExpectCursor(c.X1, c.Y1);
+  } else {
+    ExpectCursor(4, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, WindowBounds,
+    testing::Values(WindowCase{1, 1, 80, 25, true}, WindowCase{3, 3, 75, 5, true},
+                    WindowCase{5, 5, 5, 5, true}, WindowCase{0, 1, 80, 25, false},
+                    WindowCase{1, 0, 80, 25, false}, WindowCase{1, 1, 81, 25, false},
+                    WindowCase{1, 1, 80, 26, false}, WindowCase{6, 1, 5, 25, false},
+                    WindowCase{1, 6, 80, 5, false}));
+
+TEST_F(ConsoleTest, ClearWindowBlanksInTextAttr) {
+  FillMarked();
+  SetBackground(2);
+  SetWindow(10, 10, 12, 11);
+  ClearWindow();
+  EXPECT_EQ(Row(10), std::string(9, 'j') + "   " + std::string(68, 'j'));
+  EXPECT_EQ(AttrAt(11, 11), 0x27);
+  EXPECT_EQ(AttrAt(13, 11), 0x07);
+  ExpectCursor(10, 10);
+}
+
+struct AttrCase {
+  const char* Name;
+  uint8_t Before;
+  void (*Operation)();
+  uint8_t After;
+};
+
+class AttrOperations : public ConsoleTest, public testing::WithParamInterface<AttrCase> {};
+
+TEST_P(AttrOperations, ChangeTextAttr) {
+  TextAttr = GetParam().Before;
+  GetParam().Operation();
+  EXPECT_EQ(TextAttr, GetParam().After);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, AttrOperations,
+    testing::Values(AttrCase{"BlackForeground", 0x07, [] { SetForeground(0); }, 0x00},
+                    AttrCase{"LightGreyBackground", 0x00, [] { SetBackground(15); }, 0x70},
+                    AttrCase{"BlinkingRed", 0x70, [] { SetForeground(132); }, 0xF4},
+                    AttrCase{"ForegroundDropsBlink", 0xF4, [] { SetForeground(0); }, 0x70},
+                    AttrCase{"BrightWhite", 0x40, [] { SetForeground(15); }, 0x4F},
+                    AttrCase{"RedBackgroundKeepsBlink", 0x8F, [] { SetBackground(4); }, 0xCF},
+                    AttrCase{"Highlight", 0x70, [] { Highlight(); }, 0x78},
+                    AttrCase{"NormalText", 0xF4, [] { NormalText(); }, 0x07}),
+    [](const testing::TestParamInfo<AttrCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(ConsoleTest, DeviceWritesUseTheWholeScreenAndKeepAttributes) {
+  SetBackground(4);
+  ClearWindow();  // the whole screen red
+  NormalText();
+  SetWindow(3, 3, 75, 5);
+  DeviceWrite("ab\r\ncd" + std::string(80, 'w'));
+  EXPECT_EQ(Row(3), "  ab");
+  EXPECT_EQ(Row(4), "cd" + std::string(78, 'w'));
+  EXPECT_EQ(Row(5), "ww");
+  EXPECT_EQ(AttrAt(3, 3), 0x47);
+  EXPECT_EQ(AttrAt(80, 4), 0x47);
+  ExpectCursor(3, 5);
+}
+
+TEST_F(ConsoleTest, DeviceScrollBringsTheAttributeUnderTheCursor) {
+  SetBackground(1);
+  ClearWindow();
+  NormalText();
+  for (int line = 0; line < 24; ++line) DeviceWrite("\r\n");
+  DeviceWrite("last\r\n");
+  EXPECT_EQ(Row(24), "last");
+  EXPECT_EQ(AttrAt(1, 25), 0x17);
+  EXPECT_EQ(AttrAt(1, 24), 0x17);
+}
+
+TEST_F(ConsoleTest, ExtendedKeysGiveZeroThenTheScanCode) {
+  ConsoleFeedTestInput("\x1b[Ax\x1b[24~");
+  EXPECT_EQ(GetKey(), 0);
+  EXPECT_EQ(GetKey(), 72);
+  EXPECT_EQ(GetKey(), 'x');
+  EXPECT_EQ(GetKey(), 0);
+  EXPECT_EQ(GetKey(), 134);
+  EXPECT_EQ(GetKey(), 13);  // nothing left to wait for
+}
+
+TEST_F(ConsoleTest, ReadLineEchoesAndEndsWithALineEnd) {
+  ConsoleWrite("Name:");
+  ConsoleFeedTestInput(
+      "Kov\xc3\xa1"
+      "cs \xc3\x89vaX\x7f\r");
+  char line[130];
+  int length = ConsoleReadLine(line, sizeof line);
+  EXPECT_EQ(std::string(line, static_cast<size_t>(length)),
+            "Kov\xA0"
+            "cs \x90va\r\n");
+  EXPECT_EQ(Row(1),
+            "Name:Kov\xA0"
+            "cs \x90va");
+  ExpectCursor(1, 2);
+}
+
+TEST_F(ConsoleTest, ReadLineRecallsThePreviousLine) {
+  ConsoleFeedTestInput("first\rfi\x06\r\x04\x04\r");
+  char line[130];
+  EXPECT_EQ(ConsoleReadLine(line, sizeof line), 7);
+  EXPECT_EQ(std::string(line, 7), "first\r\n");
+  EXPECT_EQ(ConsoleReadLine(line, sizeof line), 7);
+  EXPECT_EQ(std::string(line, 7), "first\r\n");
+  EXPECT_EQ(ConsoleReadLine(line, sizeof line), 4);
+  EXPECT_EQ(std::string(line, 4), "fi\r\n");
+}
+
+TEST_F(ConsoleTest, ReadLineAtTheEndOfInput) {
+  char line[130];
+  EXPECT_EQ(ConsoleReadLine(line, sizeof line), -1);
+  ConsoleFeedTestInput("part");
+  EXPECT_EQ(ConsoleReadLine(line, sizeof line), 6);
+  EXPECT_EQ(std::string(line, 6), "part\r\n");
+}
+
+// A line that wrapped onto the next row is taken back across the row's start.
+TEST_F(ConsoleTest, ErasingEchoCrossesTheStartOfARow) {
+  ConsoleWrite(std::string(78, '-'));
+  ConsoleFeedTestInput("abcd\b\b\b\r");
+  char line[130];
+  ConsoleReadLine(line, sizeof line);
+  EXPECT_EQ(Row(1), std::string(78, '-') + "a");
+  EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(ConsoleTest, TheBoxWindowEchoesInsideItself) {
+  SetWindow(3, 3, 75, 5);
+  SetBackground(4);
+  ClearWindow();
+  ConsoleFeedTestInput("ok\r");
+  char line[130];
+  ConsoleReadLine(line, sizeof line);
+  EXPECT_EQ(Row(3), "  ok");
+  EXPECT_EQ(AttrAt(3, 3), 0x47);
+  ExpectCursor(3, 4);
+}
+}  // namespace

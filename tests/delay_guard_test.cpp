@@ -1,0 +1,310 @@
+#include "delayguard/delay_guard.h"
+
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+// Advances the tick count in the background, one tick per period, while it lives.
+class TickDriver {
+ public:
+  explicit TickDriver(long periodNs) : thread_([this, periodNs] { Run(periodNs); }) {}
+  ~TickDriver() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run(long periodNs) {
+    while (!stop_) {
+      timespec pause{0, periodNs};
+      nanosleep(&pause, nullptr);
+      SetTickCountForTesting(ReadTickCount() + 1);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The time-slice hook's view of the host: whether it can yield, how often it was asked, and
+// the tick readings the clock shows after each yield.
+struct THost {
+  bool Supported = true;
+  int Yields = 0;
+  std::vector<uint32_t> Readings;
+  bool RanOut = false;
+};
+THost Host;
+
+bool ScriptedYield() {
+  if (Host.Yields < static_cast<int>(Host.Readings.size())) {
+    SetTickCountForTesting(Host.Readings[static_cast<size_t>(Host.Yields)]);
+  } else if (!Host.Readings.empty()) {
+    // A wait that outlives its script would spin for ever; end it instead.
+    Host.RanOut = true;
+    SetTickCountForTesting(ReadTickCount() + MaxElapsedTicks + 1);
+  }
+  ++Host.Yields;
+  return Host.Supported;
+}
+
+// Ticks by hand, a scripted host, and the module's state put back afterwards.
+class DelayGuardTest : public ::testing::Test {
+ protected:
+  // Enough passes that a busy millisecond lasts some microseconds, so a running clock is seen.
+  static constexpr uint32_t PresetLoops = 50000;
+
+  void SetUp() override {
+    savedTrap_ = GetDivideTrap();
+    savedClass_ = ProcessorClass;
+    DriveTicksForTesting(true);
+    SetTickCountForTesting(1000);
+    Host = THost{};
+    SetTimeSliceForTesting(ScriptedYield);
+    ProcessorClass = 2;
+    LoopsPerMs = 0;
+    PrevDivideHandler = nullptr;
+  }
+  void TearDown() override {
+    SetTimeSliceForTesting(nullptr);
+    DriveTicksForTesting(false);
+    SetDivideTrap(savedTrap_);
+    ProcessorClass = savedClass_;
+    LoopsPerMs = 0;
+    PrevDivideHandler = nullptr;
+  }
+
+ private:
+  DivideHandler savedTrap_ = nullptr;
+  uint8_t savedClass_ = 0;
+};
+
+}  // namespace
+
+TEST(CountDown, StopsBelowZeroOrWhenTheWatchedByteChanges) {
+  struct Case {
+    uint32_t count;
+    bool byteChanged;
+    uint32_t left;
+  };
+  const Case cases[] = {
+      {0, false, 0xFFFFFFFF},  // one pass
+      {5, false, 0xFFFFFFFF},  // six passes, the last one below zero
+      {5, true, 4},            // the first comparison stops it
+      {0, true, 0xFFFFFFFF},   // below zero comes first
+  };
+  std::atomic<uint8_t> watched{7};
+  for (const Case& c : cases) {
+    uint8_t expected = c.byteChanged ? 8 : 7;
+    EXPECT_EQ(CountDown(c.count, watched, expected), c.left) << c.count;
+  }
+}
+
+TEST(LoopsFromCount, EqualsTheCountDividedBy55) {
+  const uint32_t counts[] = {0,          27,         54,         55,         56,
+                             3604479,    3604480,    0x0036FFFF, 0x00370000, 0x12345678,
+                             0xFFFF0000, 0xFFFFFFC8, 0xFFFFFFFF};
+  for (uint32_t count : counts) EXPECT_EQ(LoopsFromCount(count), count / 55) << count;
+}
+
+TEST_F(DelayGuardTest, FirstCallCalibratesAndCountsItAs83Ms) {
+  struct Case {
+    uint16_t ms;
+    uint32_t busyAfterCalibration;
+  };
+  const Case cases[] = {{1, 0}, {83, 0}, {84, 1}, {90, 7}};
+  for (const Case& c : cases) {
+    LoopsPerMs = 0;
+    uint32_t busyBefore = BusyMilliseconds;
+    {
+      TickDriver clock(2000000);
+      GuardedDelay(c.ms);
+    }
+    EXPECT_GT(LoopsPerMs, 0u) << c.ms;
+    EXPECT_EQ(BusyMilliseconds - busyBefore, c.busyAfterCalibration) << c.ms;
+    EXPECT_EQ(Host.Yields, 0) << c.ms;
+  }
+}
+
+TEST_F(DelayGuardTest, CalibratedCallsDoNotCalibrateAgain) {
+  // The clock stands still: a call that calibrated would never return.
+  LoopsPerMs = PresetLoops;
+  uint32_t busyBefore = BusyMilliseconds;
+  GuardedDelay(0);
+  EXPECT_EQ(BusyMilliseconds - busyBefore, 0u);
+  GuardedDelay(5);
+  EXPECT_EQ(BusyMilliseconds - busyBefore, 5u);
+  EXPECT_EQ(LoopsPerMs, PresetLoops);
+}
+
+TEST_F(DelayGuardTest, BelowThe80386TheWaitNeverWatchesTheClockNorYields) {
+  LoopsPerMs = PresetLoops;
+  ProcessorClass = 1;
+  uint32_t busyBefore = BusyMilliseconds;
+  {
+    TickDriver clock(20000);
+    GuardedDelay(1000);
+  }
+  EXPECT_EQ(BusyMilliseconds - busyBefore, 1000u);
+  EXPECT_EQ(Host.Yields, 0);
+}
+
+TEST_F(DelayGuardTest, OnAn80386ARunningClockLeadsToYielding) {
+  LoopsPerMs = PresetLoops;
+  uint32_t busyBefore = BusyMilliseconds;
+  {
+    TickDriver clock(20000);
+    GuardedDelay(1000);
+  }
+  EXPECT_GT(Host.Yields, 0);
+  EXPECT_LT(BusyMilliseconds - busyBefore, 1000u);
+}
+
+TEST_F(DelayGuardTest, AHostThatCannotYieldLeavesTheRestBusy) {
+  LoopsPerMs = PresetLoops;
+  Host.Supported = false;
+  uint32_t busyBefore = BusyMilliseconds;
+  {
+    TickDriver clock(20000);
+    GuardedDelay(1000);
+  }
+  // One attempt at most; the millisecond in which the clock moved is not counted off.
+  EXPECT_LE(Host.Yields, 1);
+  EXPECT_EQ(BusyMilliseconds - busyBefore, 1000u + static_cast<uint32_t>(Host.Yields));
+}
+
+TEST_F(DelayGuardTest, YieldPhaseCountsTicksBetweenReadings) {
+  struct Case {
+    const char* name;
+    uint32_t start;
+    uint16_t ms;
+    std::vector<uint32_t> readings;
+    uint16_t busyLeft;
+    int yields;
+  };
+  const Case cases[] = {
+      {"55 ms a tick until under 100 ms", 1000, 300, {1001, 1002, 1003, 1004}, 80, 4},
+      {"no tick, no progress", 1000, 150, {1000, 1001}, 95, 2},
+      {"ticks that cover the rest end the wait", 1000, 120, {1003}, 0, 1},
+      {"back to 0 at midnight: the reading is the elapsed count", TicksPerDay - 3, 200, {2}, 90, 1},
+      {"a reading of 0 at midnight counts nothing", TicksPerDay - 1, 200, {0, 2}, 90, 2},
+      {"1191 ticks are still counted", 1000, 65535, {1000 + 1191}, 30, 1},
+      {"more than 1191 ticks end the wait", 1000, 65535, {1000 + 1192}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Host = THost{};
+    Host.Readings = c.readings;
+    SetTickCountForTesting(c.start);
+    EXPECT_EQ(YieldPhase(c.ms), c.busyLeft) << c.name;
+    EXPECT_EQ(Host.Yields, c.yields) << c.name;
+    EXPECT_FALSE(Host.RanOut) << c.name;
+  }
+}
+
+TEST_F(DelayGuardTest, YieldPhaseWithoutHostSupportLeavesEveryMsToTheBusyFinish) {
+  Host.Supported = false;
+  Host.Readings = {1010};
+  EXPECT_EQ(YieldPhase(1000), 1000);
+  EXPECT_EQ(Host.Yields, 1);
+}
+
+TEST_F(DelayGuardTest, StartTakesTheTrapAndCalibrates) {
+  SetDivideTrap(RuntimeDivideFault);
+  {
+    TickDriver clock(2000000);
+    DelayGuardStart();
+  }
+  EXPECT_EQ(GetDivideTrap(), DivideFaultHandler);
+  EXPECT_EQ(PrevDivideHandler, RuntimeDivideFault);
+  EXPECT_GT(LoopsPerMs, 0u);
+}
+
+namespace {
+int PreviousEntries = 0;
+TDivideFault PreviousSaw{};
+void RecordingHandler(TDivideFault& fault) {
+  ++PreviousEntries;
+  PreviousSaw = fault;
+}
+
+TRegisters ConsoleDivision(uint32_t count) {
+  TRegisters registers{};
+  registers.DX = static_cast<uint16_t>(count >> 16);
+  registers.AX = static_cast<uint16_t>(count);
+  registers.CX = 55;
+  registers.SI = 0xBEEF;
+  return registers;
+}
+}  // namespace
+
+TEST_F(DelayGuardTest, TheConsoleDivisionFinishesOnceWithAQuotientThatFits) {
+  struct Case {
+    uint32_t count;
+    uint16_t quotient;
+  };
+  const Case cases[] = {
+      {3604480, 64344}, {0x00370000 + 0xFFFF, 65535}, {0x12345678, (54 * 65536 + 0x5678) / 55}};
+  for (const Case& c : cases) {
+    PreviousEntries = 0;
+    PrevDivideHandler = RecordingHandler;
+    SetDivideTrap(DivideFaultHandler);
+    TRegisters registers = ConsoleDivision(c.count);
+    DivideDxAxByCx(registers);
+    EXPECT_EQ(registers.AX, c.quotient) << c.count;
+    EXPECT_EQ(registers.SI, 0xBEEF) << c.count;
+    EXPECT_EQ(GetDivideTrap(), RecordingHandler) << c.count;
+    EXPECT_EQ(PrevDivideHandler, nullptr) << c.count;
+    EXPECT_EQ(PreviousEntries, 0) << c.count;
+  }
+}
+
+TEST_F(DelayGuardTest, AFaultAtAnotherInstructionGoesToThePreviousHandler) {
+  PreviousEntries = 0;
+  PrevDivideHandler = RecordingHandler;
+  SetDivideTrap(DivideFaultHandler);
+  static const uint8_t divideByBx[2] = {0xF7, 0xF3};
+  TDivideFault fault{ConsoleDivision(3604480), divideByBx, nullptr};
+  GetDivideTrap()(fault);
+  EXPECT_EQ(PreviousEntries, 1);
+  EXPECT_EQ(PreviousSaw.Registers.DX, 0x37);
+  EXPECT_EQ(PreviousSaw.Instruction, divideByBx);
+  // Still armed for the console's division.
+  EXPECT_EQ(GetDivideTrap(), DivideFaultHandler);
+  EXPECT_EQ(PrevDivideHandler, RecordingHandler);
+}
+
+TEST(DivideFaultHandlerDeath, ALaterFaultEndsTheRunWithError200) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        MachineStart();
+        PrevDivideHandler = GetDivideTrap();
+        SetDivideTrap(DivideFaultHandler);
+        TRegisters first = ConsoleDivision(0x00400000);
+        DivideDxAxByCx(first);
+        TRegisters second = ConsoleDivision(0x00400000);
+        DivideDxAxByCx(second);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(200), "Runtime error 200 at");
+}
+
+TEST(DivideFaultHandlerDeath, AZeroDivisorEndsTheRunWithError200) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        MachineStart();
+        PrevDivideHandler = GetDivideTrap();
+        SetDivideTrap(DivideFaultHandler);
+        TRegisters registers = ConsoleDivision(1000);
+        registers.CX = 0;
+        DivideDxAxByCx(registers);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(200), "Runtime error 200 at");
+}

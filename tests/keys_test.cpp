@@ -1,0 +1,107 @@
+#include "platform/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace {
+std::vector<int> Drain(KeyDecoder& decoder) {
+  std::vector<int> keys;
+  int key = 0;
+  while (KeyDecoderNext(decoder, key)) keys.push_back(key);
+  return keys;
+}
+
+// Bytes that all arrive at once, then enough quiet for a trailing Esc to stand alone.
+std::vector<int> Decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  for (char byte : bytes) KeyDecoderFeed(decoder, static_cast<uint8_t>(byte), 0);
+  KeyDecoderTick(decoder, 1000);
+  return Drain(decoder);
+}
+
+constexpr int X(uint8_t scanCode) {
+  return ExtendedKey(scanCode);
+}
+
+struct SequenceCase {
+  const char* Bytes;
+  std::vector<int> Keys;
+};
+
+class KeySequences : public testing::TestWithParam<SequenceCase> {
+ protected:
+  void SetUp() override { SelectCodePage(CodePage::Analyser852); }
+};
+
+TEST_P(KeySequences, DecodeToKeys) {
+  EXPECT_EQ(Decode(GetParam().Bytes), GetParam().Keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Common, KeySequences,
+    testing::Values(SequenceCase{"\x1b[A\x1b[B\x1b[D\x1b[C", {X(72), X(80), X(75), X(77)}},
+                    SequenceCase{"\x1bOA\x1bOH\x1bOF", {X(72), X(71), X(79)}},
+                    SequenceCase{"\x1b[H\x1b[F\x1b[1~\x1b[4~", {X(71), X(79), X(71), X(79)}},
+                    SequenceCase{"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {X(82), X(83), X(73), X(81)}},
+                    SequenceCase{"\x1bOP\x1bOS\x1b[15~\x1b[21~", {X(59), X(62), X(63), X(68)}},
+                    SequenceCase{"\x1b[23~\x1b[24~", {X(133), X(134)}},
+                    SequenceCase{"\x1b[[A\x1b[[E", {X(59), X(63)}},      // the Linux console
+                    SequenceCase{"\x1b[1;5A\x1b[3;2~", {X(72), X(83)}},  // with modifiers
+                    SequenceCase{"\x1b[200~x\x1b[?1;2c", {'x'}},         // unknown: dropped whole
+                    SequenceCase{"\x1b[12;34;56;78;90;12;34;56;78;90;12;34;56A", {}},  // overlong
+                    SequenceCase{"\x1b[1\x1b[A", {X(72)}},  // broken by a new sequence
+                    SequenceCase{"\x1b", {27}}, SequenceCase{"\x1b\x1b[A", {27, X(72)}},
+                    SequenceCase{"\x1bx", {27, 'x'}},  // Alt-x
+                    SequenceCase{"a\r\x7f\x03", {'a', 13, 0x7F, 3}},
+                    SequenceCase{"\xc3\xa9\xc5\x91\xc3\x89", {0x82, 0x8B, 0x90}},  // é ő É
+                    SequenceCase{"\xe2\x82\xac!", {'!'}},  // the euro sign: not in it
+                    SequenceCase{"\x80\xc3(", {'('}}));    // not UTF-8: dropped
+
+TEST(LoneEscape, StandsAloneOnlyAfterTheWait) {
+  KeyDecoder decoder;
+  KeyDecoderFeed(decoder, 0x1B, 100);
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 100), LoneEscapeWaitMs);
+  KeyDecoderTick(decoder, 100 + LoneEscapeWaitMs - 1);
+  EXPECT_TRUE(Drain(decoder).empty());
+  KeyDecoderTick(decoder, 100 + LoneEscapeWaitMs);
+  EXPECT_EQ(Drain(decoder), std::vector<int>{27});
+  EXPECT_EQ(KeyDecoderWaitMs(decoder, 200), -1);
+}
+
+TEST(LoneEscape, BytesSoonAfterItFormASequence) {
+  KeyDecoder decoder;
+  KeyDecoderFeed(decoder, 0x1B, 0);
+  KeyDecoderFeed(decoder, '[', 10);
+  KeyDecoderFeed(decoder, 'A', 20);
+  EXPECT_EQ(Drain(decoder), std::vector<int>{X(72)});
+}
+
+TEST(LoneEscape, BytesLongAfterItAreKeysOfTheirOwn) {
+  KeyDecoder decoder;
+  KeyDecoderFeed(decoder, 0x1B, 0);
+  KeyDecoderFeed(decoder, '[', LoneEscapeWaitMs + 5);
+  KeyDecoderFeed(decoder, 'A', LoneEscapeWaitMs + 6);
+  EXPECT_EQ(Drain(decoder), (std::vector<int>{27, '[', 'A'}));
+}
+
+TEST(LoneEscape, ASequenceCutShortIsDropped) {
+  KeyDecoder decoder;
+  KeyDecoderFeed(decoder, 0x1B, 0);
+  KeyDecoderFeed(decoder, '[', 1);
+  KeyDecoderTick(decoder, LoneEscapeWaitMs + 1);
+  KeyDecoderFeed(decoder, 'A', LoneEscapeWaitMs + 2);
+  EXPECT_EQ(Drain(decoder), std::vector<int>{'A'});
+}
+
+TEST(TerminalDescription, ItsKeyStringsComeFirst) {
+  AddKeySequence("\x1b[A", ScanCode::F12);
+  AddKeySequence("\x1bOw", ScanCode::Home);
+  EXPECT_EQ(Decode("\x1b[A\x1bOw"), (std::vector<int>{X(134), X(71)}));
+  ClearKeySequences();
+  EXPECT_EQ(Decode("\x1b[A\x1bOw"), std::vector<int>{X(72)});
+}
+}  // namespace

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/machine.h"
+#include "support/run_program.h"
+
+namespace {
+// Inside a death test's child a failed check cannot report through the parent's assertions.
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "failed: %s\n", what);
+  _exit(1);
+}
+
+uint32_t TicksOfLocalTime() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local;
+  localtime_r(&now.tv_sec, &local);
+  long ms =
+      (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 1000L + now.tv_nsec / 1000000;
+  return static_cast<uint32_t>(ms / 55);
+}
+
+// Polls until the tick count differs from `from`, for up to two seconds.
+bool AwaitTickChange(uint32_t from) {
+  for (int i = 0; i < 2000; ++i) {
+    if (ReadTickCount() != from) return true;
+    timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
+void ExpectTicksFollowTheClock() {
+  MachineStart();
+  uint32_t expected = TicksOfLocalTime();
+  uint32_t start = ReadTickCount();
+  Require(start + 1 >= expected && start <= expected + 1, "the count starts at the time of day");
+  Require(AwaitTickChange(start), "the count advances");
+  uint32_t next = ReadTickCount();
+  Require(AwaitTickChange(next), "the count keeps advancing");
+  Require(TickLowByte.load() == static_cast<uint8_t>(ReadTickCount()), "the low byte follows");
+}
+
+std::string ThisTestProgram() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// Keeps the divide trap as it was around each test.
+class DivideTrapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GetDivideTrap();
+    Entries = 0;
+  }
+  void TearDown() override { SetDivideTrap(saved_); }
+
+  static inline int Entries = 0;
+  static inline TDivideFault Seen{};
+  static inline uint16_t FixedHighWord = 0;
+
+  // Resumes with the high word of the dividend replaced.
+  static void FixHighWord(TDivideFault& fault) {
+    ++Entries;
+    Seen = fault;
+    fault.Registers.DX = FixedHighWord;
+  }
+  // Resumes unchanged at first, so the division faults again.
+  static void FixOnSecondEntry(TDivideFault& fault) {
+    if (++Entries == 2) fault.Registers.DX = 0;
+  }
+
+ private:
+  DivideHandler saved_ = nullptr;
+};
+
+TRegisters Dividing(uint32_t dividend, uint16_t divisor) {
+  TRegisters registers{};
+  registers.DX = static_cast<uint16_t>(dividend >> 16);
+  registers.AX = static_cast<uint16_t>(dividend);
+  registers.CX = divisor;
+  registers.BX = 0x1234;
+  registers.Flags = 0x0202;
+  return registers;
+}
+}  // namespace
+
+TEST_F(DivideTrapTest, QuotientsThatFitNeverEnterTheTrap) {
+  struct Case {
+    uint32_t dividend;
+    uint16_t divisor;
+    uint16_t quotient;
+    uint16_t remainder;
+  };
+  const Case cases[] = {
+      {0, 55, 0, 0},
+      {0x00010000, 2, 0x8000, 0},
+      {3604479, 55, 65535, 54},  // the largest count the console's division takes
+      {0xFFFEFFFF, 0xFFFF, 0xFFFF, 0xFFFE},
+  };
+  SetDivideTrap(FixHighWord);
+  for (const Case& c : cases) {
+    TRegisters registers = Dividing(c.dividend, c.divisor);
+    DivideDxAxByCx(registers);
+    EXPECT_EQ(registers.AX, c.quotient) << c.dividend << " / " << c.divisor;
+    EXPECT_EQ(registers.DX, c.remainder) << c.dividend << " / " << c.divisor;
+  }
+  EXPECT_EQ(Entries, 0);
+}
+
+TEST_F(DivideTrapTest, OverflowEntersTheHandlerWhichResumesTheDivision) {
+  struct Case {
+    uint32_t dividend;
+    uint16_t divisor;
+  };
+  const Case cases[] = {{3604480, 55}, {0xFFFFFFFF, 55}, {0x00010000, 1}};
+  SetDivideTrap(FixHighWord);
+  FixedHighWord = 0;
+  for (const Case& c : cases) {
+    Entries = 0;
+    TRegisters registers = Dividing(c.dividend, c.divisor);
+    const TRegisters before = registers;
+    DivideDxAxByCx(registers);
+    ASSERT_EQ(Entries, 1) << c.dividend << " / " << c.divisor;
+    EXPECT_EQ(Seen.Instruction[0], 0xF7);
+    EXPECT_EQ(Seen.Instruction[1], 0xF1);
+    EXPECT_EQ(Seen.Registers.AX, before.AX);
+    EXPECT_EQ(Seen.Registers.DX, before.DX);
+    EXPECT_EQ(Seen.Registers.CX, before.CX);
+    EXPECT_EQ(Seen.Registers.BX, before.BX);
+    EXPECT_EQ(Seen.Registers.Flags, before.Flags);
+    EXPECT_NE(Seen.Location, nullptr);
+    // The division ran again on the registers as the handler left them.
+    EXPECT_EQ(registers.AX, (c.dividend & 0xFFFF) / c.divisor);
+    EXPECT_EQ(registers.DX, (c.dividend & 0xFFFF) % c.divisor);
+    EXPECT_EQ(registers.BX, before.BX);
+  }
+}
+
+TEST_F(DivideTrapTest, AZeroDivisorEntersTheHandler) {
+  SetDivideTrap([](TDivideFault& fault) {
+    ++Entries;
+    fault.Registers.CX = 1;
+  });
+  TRegisters registers = Dividing(7, 0);
+  DivideDxAxByCx(registers);
+  EXPECT_EQ(Entries, 1);
+  EXPECT_EQ(registers.AX, 7);
+}
+
+TEST_F(DivideTrapTest, AHandlerThatResumesUnchangedFaultsAgain) {
+  SetDivideTrap(FixOnSecondEntry);
+  TRegisters registers = Dividing(0x00370005, 55);
+  DivideDxAxByCx(registers);
+  EXPECT_EQ(Entries, 2);
+  EXPECT_EQ(registers.AX, 0);
+  EXPECT_EQ(registers.DX, 5);
+}
+
+TEST(RuntimeDivideFault, EndsTheRunWithError200) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        MachineStart();
+        TRegisters registers = Dividing(1, 0);
+        DivideDxAxByCx(registers);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(200), "Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
+}
+
+TEST(RuntimeDivideFault, AnEmptySlotAlsoEndsTheRunWithError200) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        SetDivideTrap(nullptr);
+        TRegisters registers = Dividing(0x00370000, 55);
+        DivideDxAxByCx(registers);
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(200), "Runtime error 200 at");
+}
+
+TEST(TickCount, StartsAtTheTimeOfDayAndAdvances) {
+  EXPECT_EXIT(
+      {
+        DriveTicksForTesting(false);
+        ExpectTicksFollowTheClock();
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TickCount, GoesBackToZeroAtMidnight) {
+  EXPECT_EXIT(
+      {
+        DriveTicksForTesting(false);
+        MachineStart();
+        // Just after an edge the timer sleeps a whole tick, so this write cannot be lost.
+        Require(AwaitTickChange(ReadTickCount()), "the count advances");
+        SetTickCountForTesting(TicksPerDay - 1);
+        Require(AwaitTickChange(TicksPerDay - 1), "the count advances past midnight");
+        Require(ReadTickCount() <= 1, "the count starts again from 0");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The break key and termination requests must reach the program's thread, so the timer thread
+// blocks them.
+TEST(TickCount, TimerThreadBlocksTheProgramsSignals) {
+  EXPECT_EXIT(
+      {
+        MachineStart();
+        int checked = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+          if (task.path().filename() == std::to_string(getpid())) continue;
+          std::ifstream status(task.path() / "status");
+          std::string line;
+          while (std::getline(status, line)) {
+            if (line.rfind("SigBlk:", 0) != 0) continue;
+            unsigned long long blocked = std::strtoull(line.c_str() + 7, nullptr, 16);
+            for (int signal : {SIGINT, SIGTERM, SIGHUP})
+              Require((blocked >> (signal - 1) & 1) != 0, "a signal is blocked");
+            ++checked;
+          }
+        }
+        Require(checked == 1, "the timer thread was found");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Run on its own by the test below, under a faked wall clock.
+TEST(TickCountProbe, DISABLED_FollowsTheFakedClock) {
+  uint32_t noon = 12u * 3600 * 1000 / 55;
+  MachineStart();
+  uint32_t start = ReadTickCount();
+  EXPECT_GE(start, noon);
+  EXPECT_LE(start, noon + 40);  // the faked clock runs from noon
+  EXPECT_TRUE(AwaitTickChange(start));
+  EXPECT_TRUE(AwaitTickChange(ReadTickCount()));
+}
+
+TEST(TickCount, KeepsAdvancingUnderARunningFakedClock) {
+  if (std::system("command -v faketime >/dev/null 2>&1") != 0) GTEST_SKIP() << "no faketime";
+  RunOptions options;
+  options.Prefix = {"faketime", "-f", "@2001-06-01 12:00:00"};
+  // A sanitizer build would refuse the preloaded clock library ahead of its own.
+  options.Env = {"ASAN_OPTIONS=verify_asan_link_order=0"};
+  ProgramRun run = RunProgram(ThisTestProgram(),
+                              {"--gtest_also_run_disabled_tests",
+                               "--gtest_filter=TickCountProbe.DISABLED_FollowsTheFakedClock"},
+                              "", options);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+  EXPECT_NE(run.Stdout.find("[  PASSED  ] 1 test"), std::string::npos) << run.Stdout;
+}

@@ -1,0 +1,108 @@
+# Runs a program in a real terminal: a tmux server of its own, detached, sized 80 x 25.
+# Source this file, then:
+#   tmux_run CMD ARGS...     start CMD in a fresh pane (ending any earlier one); records its
+#                            exit code and `stty -g` before and after it
+#   tmux_keys KEYS...        tmux send-keys (key names such as Enter, Escape, C-c, Up, F1)
+#   tmux_type TEXT           send TEXT literally (UTF-8 as it stands)
+#   tmux_screen [-e]         the pane's 25 lines (-e: with colours as escape sequences)
+#   wait_for TEXT [SECONDS]  poll the pane until TEXT appears (the pane drops trailing blanks)
+#   wait_for_screen FILE [SECONDS]   poll until the pane shows exactly FILE's lines
+#   wait_for_exit [SECONDS]  poll until the program has ended; prints its exit code
+#   tmux_pid                 the program's process id
+#   expect_stty_kept         the terminal's mode after the program is the one before it
+#   fail MESSAGE             report, show the pane and end the test
+# Needs no controlling terminal: it works under `setsid -w bash test.sh` and in CI.
+
+TMUX_WORK=$(mktemp -d "${TMPDIR:-/tmp}/school-tmux.XXXXXX")
+TMUX_SOCKET="school-$$-$RANDOM"
+TMUX_DEFAULT_WAIT=${TMUX_DEFAULT_WAIT:-10}
+
+cat >"$TMUX_WORK/tmux.conf" <<'CONF'
+set -g status off
+set -g default-terminal "screen"
+set -g history-limit 0
+CONF
+
+tmux_cmd() { tmux -L "$TMUX_SOCKET" -f "$TMUX_WORK/tmux.conf" "$@"; }
+
+tmux_cleanup() {
+  tmux_cmd kill-server >/dev/null 2>&1
+  rm -rf "$TMUX_WORK"
+}
+trap tmux_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- pane:" >&2
+  tmux_screen >&2 2>/dev/null
+  echo "---" >&2
+  exit 1
+}
+
+tmux_run() {
+  local command
+  printf -v command '%q ' "$@"
+  cat >"$TMUX_WORK/run.sh" <<RUN
+cd $(printf '%q' "$PWD")
+stty -g >"$TMUX_WORK/stty.before"
+bash -c 'echo \$\$ >"$TMUX_WORK/pid"; exec "\$@"' run $command
+echo \$? >"$TMUX_WORK/exit.tmp"
+stty -g >"$TMUX_WORK/stty.after"
+mv "$TMUX_WORK/exit.tmp" "$TMUX_WORK/exit"
+exec sleep 100000
+RUN
+  tmux_stop
+  tmux_cmd new-session -d -x 80 -y 25 -s test "bash $TMUX_WORK/run.sh" ||
+    fail "tmux did not start"
+  local deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
+  until [ -s "$TMUX_WORK/pid" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not start"
+    sleep 0.02
+  done
+}
+
+tmux_keys() { tmux_cmd send-keys -t test "$@"; }
+tmux_type() { tmux_cmd send-keys -t test -l "$1"; }
+tmux_screen() { tmux_cmd capture-pane -p -t test "$@"; }
+tmux_pid() { cat "$TMUX_WORK/pid"; }
+# The pane's cursor as "column row", 0-based.
+tmux_cursor() { tmux_cmd display-message -p -t test '#{cursor_x} #{cursor_y}'; }
+
+wait_for() {
+  local text=$1 deadline=$((SECONDS + ${2:-$TMUX_DEFAULT_WAIT}))
+  until tmux_screen | grep -qF -- "$text"; do
+    [ $SECONDS -lt $deadline ] || fail "no \"$text\" on the screen"
+    sleep 0.02
+  done
+}
+
+wait_for_screen() {
+  local expected=$1 deadline=$((SECONDS + ${2:-$TMUX_DEFAULT_WAIT}))
+  until tmux_screen | diff -q - "$expected" >/dev/null; do
+    if [ $SECONDS -ge $deadline ]; then
+      tmux_screen | diff - "$expected" >&2
+      fail "the screen is not $expected"
+    fi
+    sleep 0.02
+  done
+}
+
+wait_for_exit() {
+  local deadline=$((SECONDS + ${1:-$TMUX_DEFAULT_WAIT}))
+  until [ -f "$TMUX_WORK/exit" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not end"
+    sleep 0.02
+  done
+  cat "$TMUX_WORK/exit"
+}
+
+expect_stty_kept() {
+  cmp -s "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after" ||
+    fail "terminal mode changed: $(cat "$TMUX_WORK/stty.before") -> $(cat "$TMUX_WORK/stty.after")"
+}
+
+# Ends the pane and its program.
+tmux_stop() {
+  tmux_cmd kill-session -t test >/dev/null 2>&1
+  rm -f "$TMUX_WORK/exit" "$TMUX_WORK/pid" "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after"
+}
