@@ -282,6 +282,17 @@ TEST_F(Unprivileged, SameFileAsReportIsRefusedAndKept) {
   EXPECT_EQ(ReadFileBytes(dir_.File("in.dat")), School5);
 }
 
+// A database file that may be written but not read: the entry falls back to the console, and
+// the report, naming that same file, must still not empty it.
+TEST_F(Unprivileged, UnreadableInputNamedAsReportIsKept) {
+  chown(dir_.File("in.dat").c_str(), 65534, 65534);
+  chmod(dir_.File("in.dat").c_str(), 0200);
+  ProgramRun run = Run({"in.dat", "in.dat"}, "1\nSolo Anna\n28001010001\n");
+  ExpectEnd(run, 5, true, "unreadable input as report");
+  EXPECT_NE(run.Stdout.find(Report::FallbackBox), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir_.File("in.dat")), School5);
+}
+
 namespace {
 // The title, the count prompt and the prompts of the first `answeredRows` students.
 std::string Entry(int answeredRows) {
