@@ -293,6 +293,19 @@ TEST_F(Unprivileged, UnreadableInputNamedAsReportIsKept) {
   EXPECT_EQ(ReadFileBytes(dir_.File("in.dat")), School5);
 }
 
+// A report file that may be written but not read still exists: the result screens are appended
+// to the entry's part, as in any other report.
+TEST_F(Unprivileged, WriteOnlyReportKeepsTheEntry) {
+  ProgramRun readable = Run({"in.dat", "readable.txt"});
+  ExpectEnd(readable, 0, true, "readable report");
+  WriteFileBytes(dir_.File("report.txt"), "an earlier report\r\n");
+  chown(dir_.File("report.txt").c_str(), 65534, 65534);
+  chmod(dir_.File("report.txt").c_str(), 0200);
+  ProgramRun run = Run({"in.dat", "report.txt"});
+  ExpectEnd(run, 0, true, "write-only report");
+  EXPECT_EQ(ReadFileBytes(dir_.File("report.txt")), ReadFileBytes(dir_.File("readable.txt")));
+}
+
 namespace {
 // The title, the count prompt and the prompts of the first `answeredRows` students.
 std::string Entry(int answeredRows) {
