@@ -139,28 +139,34 @@ TEST(DatabaseOpenFailures, ClosedDirectoryIsABadNameForNobody) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("closed")));
 }
 
-// A termination request while a large file is being written ends the run through the end
-// sequence: the exit code tells the signal, and the file keeps every byte written before it,
-// exactly the first bytes of what an uninterrupted run writes.
-TEST(GeneratorSignals, TerminationDuringGenerationKeepsWhatWasWritten) {
-  for (int signal : {SIGTERM, SIGHUP}) {
-    std::string label = signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+// A termination request or the break key while a large file is being written ends the run
+// through the end sequence: the exit code tells which, and the file keeps every byte written
+// before it, exactly the first bytes of what an uninterrupted run writes.
+TEST(GeneratorSignals, StopDuringGenerationKeepsWhatWasWritten) {
+  struct Case {
+    const char* name;
+    int signal;
+    int code;
+  } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};
+  for (const auto& c : cases) {
     TempDir dir;
     WriteFileBytes(dir.File("typed.txt"), "big\n2000000000\n");
     RunningProgram program(Generator, {}, dir.File("typed.txt"), dir.File("screen.txt"),
                            dir.Path());
     constexpr long SeenBefore = 2 << 20;
-    ASSERT_TRUE(WaitForFileSize(dir.File("big.dat"), SeenBefore, 30)) << label;
-    program.Signal(signal);
-    EXPECT_EQ(program.Wait(30), 128 + signal) << label;
+    ASSERT_TRUE(WaitForFileSize(dir.File("big.dat"), SeenBefore, 30)) << c.name;
+    program.Signal(c.signal);
+    EXPECT_EQ(program.Wait(30), c.code) << c.name;
     std::string kept = ReadFileBytes(dir.File("big.dat"));
-    ASSERT_GE(kept.size(), static_cast<size_t>(SeenBefore)) << label;
-    EXPECT_TRUE(kept.starts_with("2000000000\r\n")) << label;
+    ASSERT_GE(kept.size(), static_cast<size_t>(SeenBefore)) << c.name;
+    EXPECT_TRUE(kept.starts_with("2000000000\r\n")) << c.name;
     // The students do not depend on the count: a shorter run writes the same lines.
     std::string lines = StudentLines(kept);
     int students = static_cast<int>(std::count(lines.begin(), lines.end(), '\n') / 2 + 1);
     std::string reference = StudentLines(GeneratedFile(students));
-    EXPECT_TRUE(reference.starts_with(lines)) << label;
-    EXPECT_FALSE(ClosingErrorLine(ReadFileBytes(dir.File("screen.txt"))).Present) << label;
+    EXPECT_TRUE(reference.starts_with(lines)) << c.name;
+    std::string screen = ReadFileBytes(dir.File("screen.txt"));
+    EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.name;
+    EXPECT_EQ(screen.ends_with("^C\r\n"), c.signal == SIGINT) << c.name;
   }
 }
