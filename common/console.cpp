@@ -1,6 +1,7 @@
 #include "common/console.h"
 
 #include "common/console_delay.h"
+#include "common/console_pending.h"
 #include "common/console_state.h"
 #include "platform/codepage.h"
 #include "platform/render.h"
@@ -17,12 +18,16 @@ uint8_t StartupAttr = 0x07;
 ConsoleState Console;
 
 namespace {
-// During a burst of output the terminal is drawn at most this often.
+// During a burst of output the terminal is drawn at most this often; the clock is read only
+// every few writes.
 constexpr int64_t FrameIntervalMs = 20;
+constexpr unsigned WritesPerClockLook = 16;
 
+PendingText Pending;
 RenderShadow Shadow;
 char Frame[FrameBufferSize];
 int64_t LastFrameMs = 0;
+unsigned WritesSinceClockLook = 0;
 
 void ForgetTerminal() {
   int rows = 0;
@@ -39,10 +44,14 @@ void SendFrame(int length) {
 
 void DrawSoon() {
   if (Console.Mode != ConsoleMode::Terminal) return;
+  if (++WritesSinceClockLook < WritesPerClockLook) return;
+  WritesSinceClockLook = 0;
   if (MonotonicMs() - LastFrameMs >= FrameIntervalMs) DrawNow();
 }
 
 void ResetModel() {
+  Pending.Length = 0;
+  Pending.SegmentCount = 0;
   ModelReset(Console.Model, StartupAttr);
   TextAttr = StartupAttr;
   Console.Stopped = false;
@@ -67,10 +76,15 @@ bool KeepsCells() {
 }
 }  // namespace
 
+ScreenModel& UpToDateModel() {
+  PendingApply(Pending, Console.Model);
+  return Console.Model;
+}
+
 void DrawNow() {
   if (Console.Mode != ConsoleMode::Terminal) return;
   if (TerminalResized()) ForgetTerminal();
-  SendFrame(RenderFrame(Shadow, Console.Model, Frame, FrameBufferSize));
+  SendFrame(RenderFrame(Shadow, UpToDateModel(), Frame, FrameBufferSize));
   LastFrameMs = MonotonicMs();
 }
 
@@ -100,7 +114,7 @@ void ConsoleStop() {
   if (Console.Mode != ConsoleMode::Terminal || Console.Stopped) return;
   Console.Stopped = true;
   DrawNow();
-  SendFrame(RenderFinish(Shadow, Console.Model, Frame, FrameBufferSize));
+  SendFrame(RenderFinish(Shadow, UpToDateModel(), Frame, FrameBufferSize));
   TerminalRestore();
 }
 
@@ -133,29 +147,29 @@ void NormalText() {
 void ClearWindow() {
   PollSignals();
   if (!KeepsCells()) return;
-  ModelClearWindow(Console.Model, TextAttr);
+  ModelClearWindow(UpToDateModel(), TextAttr);
   DrawSoon();
 }
 
 void SetWindow(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || x1 > x2 || x2 > ScreenColumns || y1 < 1 || y1 > y2 || y2 > ScreenRows) return;
-  ModelSetWindow(Console.Model, ConsoleWindow{x1 - 1, y1 - 1, x2 - 1, y2 - 1});
+  ModelSetWindow(UpToDateModel(), ConsoleWindow{x1 - 1, y1 - 1, x2 - 1, y2 - 1});
 }
 
 void ReadTextScreen(TTextScreen& copy) {
-  ModelCopyOut(Console.Model, copy);
+  ModelCopyOut(UpToDateModel(), copy);
 }
 
 void WriteTextScreen(const TTextScreen& copy) {
-  ModelCopyIn(Console.Model, copy);
+  ModelCopyIn(UpToDateModel(), copy);
   DrawSoon();
 }
 
 int CursorColumn() {
-  return Console.Model.CursorColumn + 1;
+  return UpToDateModel().CursorColumn + 1;
 }
 int CursorRow() {
-  return Console.Model.CursorRow + 1;
+  return UpToDateModel().CursorRow + 1;
 }
 
 void ConsoleWrite(std::string_view bytes) {
@@ -164,7 +178,10 @@ void ConsoleWrite(std::string_view bytes) {
     WriteStdout(bytes);
     return;
   }
-  ModelWrite(Console.Model, bytes, TextAttr);
+  if (!PendingAppend(Pending, bytes, TextAttr)) {
+    PendingApply(Pending, Console.Model);
+    if (!PendingAppend(Pending, bytes, TextAttr)) ModelWrite(Console.Model, bytes, TextAttr);
+  }
   DrawSoon();
 }
 
@@ -174,6 +191,6 @@ void DeviceWrite(std::string_view bytes) {
     WriteStdout(bytes);
     return;
   }
-  ModelDeviceWrite(Console.Model, bytes);
+  ModelDeviceWrite(UpToDateModel(), bytes);
   DrawSoon();
 }

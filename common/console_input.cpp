@@ -46,14 +46,14 @@ void ShowEcho(std::string_view echo, bool device) {
   for (char command : echo) {
     if (command == EchoEraseBack) {
       if (device) {
-        ModelDeviceEraseBack(Console.Model);
+        ModelDeviceEraseBack(UpToDateModel());
       } else {
-        ModelEraseBack(Console.Model, TextAttr);
+        ModelEraseBack(UpToDateModel(), TextAttr);
       }
     } else if (device) {
-      ModelDeviceWrite(Console.Model, std::string_view(&command, 1));
+      ModelDeviceWrite(UpToDateModel(), std::string_view(&command, 1));
     } else {
-      ModelWrite(Console.Model, std::string_view(&command, 1), TextAttr);
+      ModelWrite(UpToDateModel(), std::string_view(&command, 1), TextAttr);
     }
   }
 }
@@ -68,9 +68,9 @@ bool EditFromKeys(bool device) {
     if (done) break;
   }
   if (device) {
-    ModelDeviceWrite(Console.Model, "\r\n");
+    ModelDeviceWrite(UpToDateModel(), "\r\n");
   } else {
-    ModelWrite(Console.Model, "\r\n", TextAttr);
+    ModelWrite(UpToDateModel(), "\r\n", TextAttr);
   }
   return true;
 }

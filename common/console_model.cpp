@@ -10,27 +10,34 @@ constexpr uint8_t Bell = 0x07;
 
 constexpr ConsoleWindow WholeScreen = {};
 
-void FillCells(uint8_t* cells, int count, uint8_t attr) {
-  for (int i = 0; i < count; ++i) {
-    cells[i * CellBytes] = BlankByte;
-    cells[i * CellBytes + 1] = attr;
-  }
+int Slot(const ScreenModel& model, int row) {
+  int slot = model.FirstRow + row;
+  return slot < ScreenRows ? slot : slot - ScreenRows;
+}
+
+void Blank(ScreenModel& model, int row, int left, int right, uint8_t attr) {
+  auto count = static_cast<size_t>(right - left + 1);
+  std::memset(ModelChars(model, row) + left, BlankByte, count);
+  std::memset(ModelAttrs(model, row) + left, attr, count);
+}
+
+void CopyRowPart(ScreenModel& model, int to, int from, int left, size_t count) {
+  std::memcpy(ModelChars(model, to) + left, ModelChars(model, from) + left, count);
+  std::memcpy(ModelAttrs(model, to) + left, ModelAttrs(model, from) + left, count);
 }
 
 // Moves the window's rows up by one and blanks its last row in `attr`.
 void ScrollUp(ScreenModel& model, const ConsoleWindow& window, uint8_t attr) {
   bool wholeRows = window.Left == 0 && window.Right == ScreenColumns - 1;
   if (wholeRows && window.Top == 0 && window.Bottom == ScreenRows - 1) {
-    model.FirstRow = (model.FirstRow + 1) % ScreenRows;
+    model.FirstRow = Slot(model, 1);
   } else {
-    auto offset = static_cast<size_t>(window.Left * CellBytes);
-    auto width = static_cast<size_t>((window.Right - window.Left + 1) * CellBytes);
+    auto width = static_cast<size_t>(window.Right - window.Left + 1);
     for (int row = window.Top; row < window.Bottom; ++row) {
-      std::memcpy(ModelRow(model, row) + offset, ModelRow(model, row + 1) + offset, width);
+      CopyRowPart(model, row, row + 1, window.Left, width);
     }
   }
-  FillCells(ModelRow(model, window.Bottom) + window.Left * CellBytes,
-            window.Right - window.Left + 1, attr);
+  Blank(model, window.Bottom, window.Left, window.Right, attr);
 }
 
 void LineDown(ScreenModel& model, const ConsoleWindow& window, uint8_t scrollAttr) {
@@ -49,8 +56,50 @@ void KeepCursorInside(ScreenModel& model, const ConsoleWindow& window) {
   if (model.CursorRow > window.Bottom) model.CursorRow = window.Bottom;
 }
 
-uint8_t* CursorCell(ScreenModel& model) {
-  return ModelRow(model, model.CursorRow) + model.CursorColumn * CellBytes;
+uint8_t& CursorAttr(ScreenModel& model) {
+  return ModelAttrs(model, model.CursorRow)[model.CursorColumn];
+}
+
+bool IsActedOn(uint8_t byte) {
+  return byte <= CarriageReturn &&
+         (byte == CarriageReturn || byte == LineFeed || byte == Backspace || byte == Bell);
+}
+
+// Whether any of eight bytes is below 0x0E, all at once.
+bool AnyLowByte(uint64_t eight) {
+  constexpr uint64_t Ones = 0x0101010101010101u;
+  constexpr uint64_t Highs = 0x8080808080808080u;
+  return ((eight - Ones * (CarriageReturn + 1)) & ~eight & Highs) != 0;
+}
+
+// How many bytes at the start are plain text, none of them one the console acts on.
+size_t PlainRun(const char* bytes, size_t limit) {
+  size_t count = 0;
+  for (; count + 8 <= limit; count += 8) {
+    uint64_t eight = 0;
+    std::memcpy(&eight, bytes + count, 8);
+    if (AnyLowByte(eight)) break;
+  }
+  while (count < limit && !IsActedOn(static_cast<uint8_t>(bytes[count]))) ++count;
+  return count;
+}
+
+// The bytes up to the next one the console acts on, or to the window's edge, in one row.
+// Returns how many were put.
+size_t PutRun(ScreenModel& model, std::string_view bytes, const ConsoleWindow& window, uint8_t attr,
+              bool keepAttr) {
+  auto room = static_cast<size_t>(window.Right - model.CursorColumn + 1);
+  size_t count = PlainRun(bytes.data(), bytes.size() < room ? bytes.size() : room);
+  std::memcpy(ModelChars(model, model.CursorRow) + model.CursorColumn, bytes.data(), count);
+  if (!keepAttr) std::memset(&CursorAttr(model), attr, count);
+  if (count < room) {
+    model.CursorColumn += static_cast<int>(count);
+  } else {
+    // A full row wraps at once, so the cursor never rests beyond the window.
+    model.CursorColumn = window.Left;
+    LineDown(model, window, keepAttr ? CursorAttr(model) : attr);
+  }
+  return count;
 }
 
 // One writer for both kinds of output: `keepAttr` leaves each cell's attribute as it is and
@@ -58,33 +107,24 @@ uint8_t* CursorCell(ScreenModel& model) {
 void WriteBytes(ScreenModel& model, std::string_view bytes, const ConsoleWindow& window,
                 uint8_t attr, bool keepAttr) {
   KeepCursorInside(model, window);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    auto byte = static_cast<uint8_t>(bytes[i]);
-    switch (byte) {
+  while (!bytes.empty()) {
+    switch (static_cast<uint8_t>(bytes[0])) {
       case CarriageReturn:
         model.CursorColumn = window.Left;
-        continue;
+        break;
       case LineFeed:
-        LineDown(model, window, keepAttr ? CursorCell(model)[1] : attr);
-        continue;
+        LineDown(model, window, keepAttr ? CursorAttr(model) : attr);
+        break;
       case Backspace:
         if (model.CursorColumn > window.Left) --model.CursorColumn;
-        continue;
-      case Bell:
-        continue;
-      default:
         break;
+      case Bell:
+        break;
+      default:
+        bytes.remove_prefix(PutRun(model, bytes, window, attr, keepAttr));
+        continue;
     }
-    uint8_t* cell = CursorCell(model);
-    cell[0] = byte;
-    if (!keepAttr) cell[1] = attr;
-    if (model.CursorColumn < window.Right) {
-      ++model.CursorColumn;
-    } else {
-      // A full row wraps at once, so the cursor never rests beyond the window.
-      model.CursorColumn = window.Left;
-      LineDown(model, window, keepAttr ? CursorCell(model)[1] : attr);
-    }
+    bytes.remove_prefix(1);
   }
 }
 
@@ -98,26 +138,30 @@ void EraseBack(ScreenModel& model, const ConsoleWindow& window, uint8_t attr, bo
   } else {
     return;
   }
-  uint8_t* cell = CursorCell(model);
-  cell[0] = BlankByte;
-  if (!keepAttr) cell[1] = attr;
+  ModelChars(model, model.CursorRow)[model.CursorColumn] = BlankByte;
+  if (!keepAttr) CursorAttr(model) = attr;
 }
 }  // namespace
 
 void ModelReset(ScreenModel& model, uint8_t attr) {
-  for (auto& row : model.Rows) FillCells(row, ScreenColumns, attr);
   model.FirstRow = 0;
+  for (int row = 0; row < ScreenRows; ++row) Blank(model, row, 0, ScreenColumns - 1, attr);
   model.Window = WholeScreen;
   model.CursorColumn = 0;
   model.CursorRow = 0;
 }
 
-uint8_t* ModelRow(ScreenModel& model, int row) {
-  return model.Rows[(model.FirstRow + row) % ScreenRows];
+uint8_t* ModelChars(ScreenModel& model, int row) {
+  return model.Chars[Slot(model, row)];
 }
-
-const uint8_t* ModelRow(const ScreenModel& model, int row) {
-  return model.Rows[(model.FirstRow + row) % ScreenRows];
+uint8_t* ModelAttrs(ScreenModel& model, int row) {
+  return model.Attrs[Slot(model, row)];
+}
+const uint8_t* ModelChars(const ScreenModel& model, int row) {
+  return model.Chars[Slot(model, row)];
+}
+const uint8_t* ModelAttrs(const ScreenModel& model, int row) {
+  return model.Attrs[Slot(model, row)];
 }
 
 void ModelWrite(ScreenModel& model, std::string_view bytes, uint8_t attr) {
@@ -139,7 +183,7 @@ void ModelDeviceEraseBack(ScreenModel& model) {
 void ModelClearWindow(ScreenModel& model, uint8_t attr) {
   const ConsoleWindow& window = model.Window;
   for (int row = window.Top; row <= window.Bottom; ++row) {
-    FillCells(ModelRow(model, row) + window.Left * CellBytes, window.Right - window.Left + 1, attr);
+    Blank(model, row, window.Left, window.Right, attr);
   }
   model.CursorColumn = window.Left;
   model.CursorRow = window.Top;
@@ -153,12 +197,24 @@ void ModelSetWindow(ScreenModel& model, const ConsoleWindow& window) {
 
 void ModelCopyOut(const ScreenModel& model, TTextScreen& copy) {
   for (int row = 0; row < ScreenRows; ++row) {
-    std::memcpy(copy.Cells + row * RowBytes, ModelRow(model, row), RowBytes);
+    const uint8_t* chars = ModelChars(model, row);
+    const uint8_t* attrs = ModelAttrs(model, row);
+    uint8_t* cells = copy.Cells + row * ScreenColumns * 2;
+    for (int column = 0; column < ScreenColumns; ++column) {
+      cells[column * 2] = chars[column];
+      cells[column * 2 + 1] = attrs[column];
+    }
   }
 }
 
 void ModelCopyIn(ScreenModel& model, const TTextScreen& copy) {
   for (int row = 0; row < ScreenRows; ++row) {
-    std::memcpy(ModelRow(model, row), copy.Cells + row * RowBytes, RowBytes);
+    uint8_t* chars = ModelChars(model, row);
+    uint8_t* attrs = ModelAttrs(model, row);
+    const uint8_t* cells = copy.Cells + row * ScreenColumns * 2;
+    for (int column = 0; column < ScreenColumns; ++column) {
+      chars[column] = cells[column * 2];
+      attrs[column] = cells[column * 2 + 1];
+    }
   }
 }

@@ -1,6 +1,7 @@
 // The cells of the text console with its window and cursor, changed by the console's own rules.
-// Knows nothing of terminals. Rows are kept as a ring so that scrolling the whole screen, which
-// a long listing does once per line, moves no cells.
+// Knows nothing of terminals. Characters and attributes are kept apart, so that a run of text is
+// two block copies, and rows are kept as a ring, so that scrolling the whole screen, which a
+// long listing does once per line, moves no cells.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 
 #include "common/console.h"
 
-constexpr int CellBytes = 2;
-constexpr int RowBytes = ScreenColumns * CellBytes;
 constexpr uint8_t BlankByte = 0x20;
 
 struct ConsoleWindow {
@@ -20,7 +19,8 @@ struct ConsoleWindow {
 };
 
 struct ScreenModel {
-  uint8_t Rows[ScreenRows][RowBytes];
+  uint8_t Chars[ScreenRows][ScreenColumns];
+  uint8_t Attrs[ScreenRows][ScreenColumns];
   int FirstRow = 0;  // the ring slot that holds screen row 0
   ConsoleWindow Window;
   int CursorColumn = 0;  // 0-based, on the whole screen
@@ -29,8 +29,11 @@ struct ScreenModel {
 
 // The whole screen blank in `attr`, the window the whole screen, the cursor top-left.
 void ModelReset(ScreenModel& model, uint8_t attr);
-uint8_t* ModelRow(ScreenModel& model, int row);
-const uint8_t* ModelRow(const ScreenModel& model, int row);
+// The characters and the attributes of a screen row (0-based).
+uint8_t* ModelChars(ScreenModel& model, int row);
+uint8_t* ModelAttrs(ScreenModel& model, int row);
+const uint8_t* ModelChars(const ScreenModel& model, int row);
+const uint8_t* ModelAttrs(const ScreenModel& model, int row);
 
 // The text console: at the cursor in `attr`, inside the window.
 void ModelWrite(ScreenModel& model, std::string_view bytes, uint8_t attr);

@@ -10,7 +10,7 @@
 
 struct ConsoleState {
   ConsoleMode Mode = ConsoleMode::Batch;
-  ScreenModel Model;
+  ScreenModel Model;  // reached through UpToDateModel()
   KeyDecoder Decoder;
   bool HavePendingScanCode = false;
   uint8_t PendingScanCode = 0;
@@ -24,6 +24,9 @@ struct ConsoleState {
 
 extern ConsoleState Console;
 
+// The cells with every write put into them; everything but the console's own text writes
+// reaches the cells through this.
+ScreenModel& UpToDateModel();
 // Draws the model on the terminal now (before every wait and at the end).
 void DrawNow();
 // Starts the input half afresh.

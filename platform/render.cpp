@@ -61,12 +61,8 @@ void PutAttr(FrameWriter& frame, RenderShadow& shadow, uint8_t attr) {
 void ClearTerminal(FrameWriter& frame, RenderShadow& shadow) {
   Put(frame, Sequence::DefaultColours);
   Put(frame, Sequence::EraseDisplay);
-  for (auto& row : shadow.Cells) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      row[column * CellBytes] = BlankByte;
-      row[column * CellBytes + 1] = DefaultAttr;
-    }
-  }
+  std::memset(shadow.Chars, BlankByte, sizeof shadow.Chars);
+  std::memset(shadow.Attrs, DefaultAttr, sizeof shadow.Attrs);
   shadow.Attr = DefaultAttr;
   shadow.CursorRow = shadow.CursorColumn = -1;
   shadow.MustClear = false;
@@ -80,13 +76,14 @@ int VisibleColumns(const RenderShadow& shadow) {
   return shadow.TerminalColumns < ScreenColumns ? shadow.TerminalColumns : ScreenColumns;
 }
 
-void DrawCell(FrameWriter& frame, RenderShadow& shadow, int row, int column, const uint8_t* cell) {
+void DrawCell(FrameWriter& frame, RenderShadow& shadow, int row, int column, uint8_t byte,
+              uint8_t attr) {
   MoveCursor(frame, shadow, row, column);
-  PutAttr(frame, shadow, cell[1]);
-  std::string_view glyph = GlyphOf(cell[0]);
+  PutAttr(frame, shadow, attr);
+  std::string_view glyph = GlyphOf(byte);
   Put(frame, glyph);
-  shadow.Cells[row][column * CellBytes] = cell[0];
-  shadow.Cells[row][column * CellBytes + 1] = cell[1];
+  shadow.Chars[row][column] = byte;
+  shadow.Attrs[row][column] = attr;
   // With autowrap off the last column holds the cursor; a symbol that a terminal may draw wide
   // leaves its position in doubt. Either way the next cell places the cursor itself.
   bool placeKnown = column + 1 < shadow.TerminalColumns && glyph.size() < 3;
@@ -103,10 +100,9 @@ void PlaceCursor(FrameWriter& frame, RenderShadow& shadow, const ScreenModel& mo
 
 int LastRowWithText(const ScreenModel& model) {
   for (int row = ScreenRows - 1; row >= 0; --row) {
-    const uint8_t* cells = ModelRow(model, row);
+    const uint8_t* chars = ModelChars(model, row);
     for (int column = 0; column < ScreenColumns; ++column) {
-      uint8_t byte = cells[column * CellBytes];
-      if (byte != BlankByte && byte != 0) return row;
+      if (chars[column] != BlankByte && chars[column] != 0) return row;
     }
   }
   return -1;
@@ -145,16 +141,19 @@ int RenderFrame(RenderShadow& shadow, const ScreenModel& model, char* out, int c
   if (shadow.MustClear) ClearTerminal(frame, shadow);
   bool hidden = false;
   for (int row = 0; row < VisibleRows(shadow); ++row) {
-    const uint8_t* cells = ModelRow(model, row);
+    const uint8_t* chars = ModelChars(model, row);
+    const uint8_t* attrs = ModelAttrs(model, row);
     for (int column = 0; column < VisibleColumns(shadow); ++column) {
-      const uint8_t* cell = cells + column * CellBytes;
-      if (std::memcmp(cell, shadow.Cells[row] + column * CellBytes, CellBytes) == 0) continue;
+      if (chars[column] == shadow.Chars[row][column] &&
+          attrs[column] == shadow.Attrs[row][column]) {
+        continue;
+      }
       if (frame.Length + MaxCellBytes > capacity) return frame.Length;
       if (!hidden) {
         Put(frame, Sequence::HideCursor);
         hidden = true;
       }
-      DrawCell(frame, shadow, row, column, cell);
+      DrawCell(frame, shadow, row, column, chars[column], attrs[column]);
     }
   }
   PlaceCursor(frame, shadow, model);

@@ -8,7 +8,9 @@
 //   DECTCEM  ESC [ ? 25 l / h       hide / show the cursor
 //   DECAWM   ESC [ ? 7 l / h        autowrap off / on, so the last column never scrolls
 //
-// plus CR LF once at the end, to leave the cursor on a fresh line.
+// plus CR LF once at the end, to leave the cursor on a fresh line. The terminal module also sends
+// the terminal description's own keypad strings (smkx at start, rmkx at the end), so that the
+// keys arrive as that description names them.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,8 @@ constexpr std::string_view NewLine = "\r\n";
 constexpr int FrameBufferSize = ScreenRows * ScreenColumns * 32 + 256;
 
 struct RenderShadow {
-  uint8_t Cells[ScreenRows][RowBytes];
+  uint8_t Chars[ScreenRows][ScreenColumns];
+  uint8_t Attrs[ScreenRows][ScreenColumns];
   int TerminalRows = ScreenRows;
   int TerminalColumns = ScreenColumns;
   int CursorColumn = -1;  // the terminal's cursor, 0-based; -1 when not known

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "common/console_model.h"
+#include "common/console_pending.h"
+
+#include "support/run_program.h"
 
 namespace {
 class ConsoleTest : public testing::Test {
@@ -295,3 +303,153 @@ TEST_F(ConsoleTest, TheBoxWindowEchoesInsideItself) {
   ExpectCursor(3, 4);
 }
 }  // namespace
+
+// With no terminal the screen is the standard output: the program's bytes, no sequences.
+namespace batch {
+struct BatchCase {
+  const char* Name;
+  const char* Input;
+  const char* Output;
+};
+
+class BatchLines : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchLines, ReadTheStandardInputWithTheEditingKeys) {
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"lines"}, std::string_view(GetParam().Input));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Stdout, GetParam().Output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, BatchLines,
+    testing::Values(
+        BatchCase{"LineEnds", "ab\r\ncd\ref\ngh\n",
+                  "> ab\r\n2 [6162]\r\n> cd\r\n2 [6364]\r\n> ef\r\n2 [6566]\r\n> gh\r\n2 "
+                  "[6768]\r\n> EOF\r\n"},
+        BatchCase{"EmptyLines", "\r\n\n\r\r",
+                  "> \r\n0 []\r\n> \r\n0 []\r\n> \r\n0 []\r\n> \r\n0 []\r\n> EOF\r\n"},
+        BatchCase{"EditingKeys", "xy\bz\x7f\x7fq\r\njunk\x1bok\r\n",
+                  "> q\r\n1 [71]\r\n> ok\r\n2 [6F6B]\r\n> EOF\r\n"},
+        BatchCase{"Recall", "yes\n\x06\n\x04\n",
+                  "> yes\r\n3 [796573]\r\n> yes\r\n3 [796573]\r\n> y\r\n1 [79]\r\n> EOF\r\n"},
+        BatchCase{"PartialLastLine", "tail", "> tail\r\n4 [7461696C]\r\n> EOF\r\n"},
+        BatchCase{"EndOfInputByte",
+                  "a\n\x1a"
+                  "b\n",
+                  "> a\r\n1 [61]\r\n> EOF\r\n"},
+        BatchCase{"PartialLineBeforeTheEndByte", "ab\x1a", "> ab\r\n2 [6162]\r\n> EOF\r\n"},
+        BatchCase{"BytesAsTheyAre", "\x82\x93\xc3\n", "> \x82\x93\xc3\r\n3 [8293C3]\r\n> EOF\r\n"}),
+    [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.Name); });
+
+TEST(BatchScreen, WindowsAndColoursLeaveOnlyTheBytes) {
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"colours"}, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Stdout, "black on grey blinking red\r\nwhite on red normal\r\n");
+}
+
+TEST(BatchScreen, KeyWaitsReturnAtOnce) {
+  RunOptions options;
+  options.TimeoutSeconds = 5;
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"box"}, "", options);
+  EXPECT_EQ(run.ExitCode, 0);
+  std::string underneath;
+  for (int row = 0; row < 6; ++row) underneath += "underneath underneath underneath\r\n";
+  EXPECT_EQ(run.Stdout, underneath + "in the box");
+}
+
+TEST(BatchScreen, ARunTimeErrorLineFollowsTheScreen) {
+  ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"error"}, "");
+  EXPECT_EQ(run.ExitCode, 201);
+  EXPECT_EQ(run.Stdout.rfind("Runtime error 201 at ", 0), 0u) << run.Stdout;
+}
+}  // namespace batch
+
+// Writes gathered before they reach the cells must leave exactly the cells that writing them one
+// by one leaves, however the rows scroll.
+namespace gathered {
+struct Piece {
+  std::string Bytes;
+  uint8_t Attr;
+};
+
+std::vector<Piece> Listing(int rows, bool crLf, int nameLength) {
+  std::vector<Piece> pieces;
+  for (int row = 1; row <= rows; ++row) {
+    pieces.push_back({std::to_string(row), static_cast<uint8_t>(row % 2 ? 0x0F : 0x78)});
+    pieces.push_back({std::string(static_cast<size_t>(nameLength + row % 7), 'n'), 0x07});
+    pieces.push_back({"\xB1" + std::to_string(row * 7919), static_cast<uint8_t>(0x10 + row % 5)});
+    pieces.push_back({crLf ? "\r\n" : "\n", static_cast<uint8_t>(0x20 + row % 3)});
+  }
+  return pieces;
+}
+
+struct ListingCase {
+  const char* Name;
+  int Rows;
+  bool CrLf;
+  int NameLength;
+};
+
+class GatheredWrites : public testing::TestWithParam<ListingCase> {};
+
+TEST_P(GatheredWrites, LeaveTheCellsOfWritingOneByOne) {
+  ConsoleStartForTesting(CodePage::Generator437);
+  ScreenModel expected;
+  ModelReset(expected, StartupAttr);
+  for (const Piece& piece : Listing(GetParam().Rows, GetParam().CrLf, GetParam().NameLength)) {
+    TextAttr = piece.Attr;
+    ConsoleWrite(piece.Bytes);
+    ModelWrite(expected, piece.Bytes, piece.Attr);
+  }
+  TTextScreen want;
+  TTextScreen got;
+  ModelCopyOut(expected, want);
+  ReadTextScreen(got);
+  EXPECT_EQ(0, std::memcmp(want.Cells, got.Cells, sizeof want.Cells));
+  EXPECT_EQ(CursorColumn(), expected.CursorColumn + 1);
+  EXPECT_EQ(CursorRow(), expected.CursorRow + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, GatheredWrites,
+                         testing::Values(ListingCase{"FewRows", 10, true, 12},
+                                         ListingCase{"JustAScreen", 25, true, 12},
+                                         ListingCase{"ManyRows", 5000, true, 12},
+                                         ListingCase{"LineFeedsOnly", 5000, false, 12},
+                                         ListingCase{"RowsThatWrap", 3000, true, 75}),
+                         [](const testing::TestParamInfo<ListingCase>& param) {
+                           return std::string(param.param.Name);
+                         });
+
+TEST(GatheredWrites, AWindowAndWritesAroundItStayExact) {
+  ConsoleStartForTesting(CodePage::Analyser852);
+  ScreenModel expected;
+  ModelReset(expected, StartupAttr);
+  for (int row = 0; row < 2000; ++row) {
+    ConsoleWrite("row " + std::to_string(row) + "\r\n");
+    ModelWrite(expected, "row " + std::to_string(row) + "\r\n", 0x07);
+  }
+  SetWindow(3, 3, 75, 5);
+  ModelSetWindow(expected, ConsoleWindow{2, 2, 74, 4});
+  for (int row = 0; row < 500; ++row) {
+    ConsoleWrite("box " + std::to_string(row) + "\r\n");
+    ModelWrite(expected, "box " + std::to_string(row) + "\r\n", 0x07);
+  }
+  TTextScreen want;
+  TTextScreen got;
+  ModelCopyOut(expected, want);
+  ReadTextScreen(got);
+  EXPECT_EQ(0, std::memcmp(want.Cells, got.Cells, sizeof want.Cells));
+}
+
+TEST(SkippablePrefix, StartsAtACarriageReturnThatAFullScreenOfLinesFollows) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "x\r\n";
+  int from = SkippablePrefix(lines);
+  EXPECT_EQ(lines[static_cast<size_t>(from)], '\r');
+  EXPECT_EQ(std::count(lines.begin() + from, lines.end(), '\n'), 25);
+  EXPECT_EQ(SkippablePrefix(std::string(48, '\n') + "\r" + std::string(24, '\n')), 0);
+  EXPECT_EQ(SkippablePrefix(std::string(100, '\n')), 0);  // no CR: the column is not known
+  EXPECT_EQ(SkippablePrefix(std::string(23, '\n') + "\r" + std::string(25, '\n')), 0);
+  EXPECT_EQ(SkippablePrefix(std::string(24, '\n') + "\r" + std::string(25, '\n')), 24);
+}
+}  // namespace gathered

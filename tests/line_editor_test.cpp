@@ -61,6 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CodePageBytesKept", {0x82, 0x93, 0xFF}, "", "\x82\x93\xFF", "\x82\x93\xFF"}),
     [](const testing::TestParamInfo<EditCase>& param) { return std::string(param.param.Name); });
 
+// Keys typed before the terminal was set up come with Enter as LF.
+TEST(LineEditing, LineFeedEndsTheLineAsEnterDoes) {
+  LineEditor editor;
+  LineEditorStart(editor, "");
+  LineEditorFeed(editor, 'p');
+  EXPECT_TRUE(LineEditorFeed(editor, 0x0A));
+  EXPECT_EQ(LineEditorText(editor), "p");
+}
+
 TEST(LineEditing, HoldsAtMost126Characters) {
   LineEditor editor;
   LineEditorStart(editor, "");
@@ -79,7 +88,8 @@ TEST(LineEditing, HoldsAtMost126Characters) {
 
 TEST(LineEditing, EraseOfAFullLineFitsOneEcho) {
   LineEditor editor;
-  LineEditorStart(editor, std::string(126, 'p'));
+  const std::string previous(126, 'p');
+  LineEditorStart(editor, previous);
   LineEditorFeed(editor, 6);
   EXPECT_EQ(LineEditorTakeEcho(editor).size(), 126u);
   LineEditorFeed(editor, 27);

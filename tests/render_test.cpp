@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/codepage.h"
@@ -82,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SgrCase{0x78, "\x1b[0;90;47m"}, SgrCase{0x1E, "\x1b[0;93;44m"},
                     SgrCase{0x4F, "\x1b[0;97;41m"}, SgrCase{0xF4, "\x1b[0;5;31;47m"},
                     SgrCase{0x87, "\x1b[0;5;37;40m"}, SgrCase{0x00, "\x1b[0;30;40m"},
-                    SgrCase{0x23, "\x1b[0;36;42m"}));
+                    SgrCase{0x23, "\x1b[0;36;42m"}),
+    [](const testing::TestParamInfo<SgrCase>& param) {
+      char name[8];
+      std::snprintf(name, sizeof name, "Attr%02X", param.param.Attr);
+      return std::string(name);
+    });
 
 TEST_F(RenderTest, GlyphsOfTheCodePageAndAPlaceAfterSymbols) {
   ModelWrite(model, "\x82\x01x", 0x07);
@@ -98,10 +104,10 @@ TEST_F(RenderTest, NoByteReachesTheTerminalAsAControl) {
                                 : std::string_view(&c, 1));
   }
   // ...and the four it acts on are placed as cells directly.
-  ModelRow(model, 10)[0] = '\r';
-  ModelRow(model, 10)[2] = '\n';
-  ModelRow(model, 10)[4] = '\b';
-  ModelRow(model, 10)[6] = 7;
+  ModelChars(model, 10)[0] = '\r';
+  ModelChars(model, 10)[1] = '\n';
+  ModelChars(model, 10)[2] = '\b';
+  ModelChars(model, 10)[3] = 7;
   std::string frame = Frame();
   for (size_t i = 0; i < frame.size(); ++i) {
     auto byte = static_cast<uint8_t>(frame[i]);
@@ -116,9 +122,9 @@ TEST_F(RenderTest, NoByteReachesTheTerminalAsAControl) {
 TEST_F(RenderTest, ASmallTerminalShowsWhatFits) {
   RenderForget(shadow, 10, 40);
   Frame();
-  ModelRow(model, 2)[50 * CellBytes] = 'X';
-  ModelRow(model, 20)[0] = 'Y';
-  ModelRow(model, 9)[39 * CellBytes] = 'Z';
+  ModelChars(model, 2)[50] = 'X';
+  ModelChars(model, 20)[0] = 'Y';
+  ModelChars(model, 9)[39] = 'Z';
   model.CursorRow = 20;
   model.CursorColumn = 60;
   // The last column leaves the terminal's cursor in doubt, so it is placed again.
