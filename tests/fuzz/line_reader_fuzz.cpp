@@ -11,7 +11,6 @@
 #include "runtime/text_channel.h"
 
 namespace {
-constexpr size_t ChannelBuffer = 16384;
 
 // Lines end at CR, CR LF or LF; the byte 0x1A ends the input and the line it is in.
 std::vector<std::string_view> ReferenceLines(std::string_view bytes) {
@@ -36,26 +35,22 @@ size_t LinesDone;
 int Capacity;
 TextChannel Text;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // Reads lines until the input ends (error 100); each keeps its first Capacity bytes.
 void ReadEveryLine() {
   Assign(Text, ScratchFile("lines.txt", FileBytes));
   Reset(Text);
-  Check(IOResult() == 0);
+  FuzzExpect(IOResult() == 0);
   char stored[256];
   for (;;) {
     // A guard byte past the capacity must stay untouched.
     stored[Capacity] = '\x5A';
     int length = ReadLineBytes(Text, stored, Capacity);
-    Check(IOResult() == 0);
-    Check(stored[Capacity] == '\x5A');
-    Check(LinesDone < Lines.size());
+    FuzzExpect(IOResult() == 0);
+    FuzzExpect(stored[Capacity] == '\x5A');
+    FuzzExpect(LinesDone < Lines.size());
     std::string_view expected = Lines[LinesDone++];
     if (expected.size() > static_cast<size_t>(Capacity)) expected = expected.substr(0, Capacity);
-    Check(std::string_view(stored, static_cast<size_t>(length)) == expected);
+    FuzzExpect(std::string_view(stored, static_cast<size_t>(length)) == expected);
   }
 }
 }  // namespace
@@ -68,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Capacity = static_cast<unsigned char>(bytes[0]);
   unsigned char shift = static_cast<unsigned char>(bytes[1]);
   FileBytes.clear();
-  if (shift & 0x80) FileBytes.assign(ChannelBuffer - (shift & 0x7F), 'p');
+  if (shift & 0x80) FileBytes.assign(ChannelBufferSize - (shift & 0x7F), 'p');
   bytes.remove_prefix(2);
   FileBytes.append(bytes);
   Lines = ReferenceLines(FileBytes);
   LinesDone = 0;
   int code = RunAsProgram(ReadEveryLine);
-  Check(code == IoCode::ReadPastEnd);
-  Check(LinesDone == Lines.size());
+  FuzzExpect(code == IoCode::ReadPastEnd);
+  FuzzExpect(LinesDone == Lines.size());
   if (Text.Mode != ChannelMode::Closed) Close(Text);
   IOResult();
   return 0;

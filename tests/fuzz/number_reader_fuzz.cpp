@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int TokenLimit = 32;
-constexpr size_t ChannelBuffer = 16384;
 
 // The reference: an optional sign, then decimal digits within the signed 32-bit range (one more
 // for a minus), or '$' and at most 32 bits of hexadecimal read as two's complement.
@@ -77,22 +76,18 @@ std::vector<Expected> Reads;
 size_t ReadsDone;
 TextChannel Numbers;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // Reads numbers, each followed by the rest of its line, until the input ends (error 100).
 void ReadEveryNumber() {
   Assign(Numbers, ScratchFile("numbers.txt", FileBytes));
   Reset(Numbers);
-  Check(IOResult() == 0);
+  FuzzExpect(IOResult() == 0);
   for (;;) {
     int32_t value = ReadInteger(Numbers);
     int code = IOResult();
-    Check(ReadsDone < Reads.size());
+    FuzzExpect(ReadsDone < Reads.size());
     const Expected& expected = Reads[ReadsDone++];
-    Check(value == expected.Value);
-    Check(code == (expected.Valid ? 0 : IoCode::InvalidNumber));
+    FuzzExpect(value == expected.Value);
+    FuzzExpect(code == (expected.Valid ? 0 : IoCode::InvalidNumber));
     SkipLine(Numbers);
   }
 }
@@ -103,22 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bytes.size() <= 40) {
     int32_t value = 0, expected = 0;
     bool valid = ParseWholeNumber(bytes, value);
-    Check(valid == ReferenceNumber(bytes, expected));
-    Check(!valid || value == expected);
+    FuzzExpect(valid == ReferenceNumber(bytes, expected));
+    FuzzExpect(!valid || value == expected);
   }
   // The first byte may put blanks in front, so that a number straddles the channel's buffer.
   FileBytes.clear();
   if (!bytes.empty()) {
     unsigned char shift = static_cast<unsigned char>(bytes.front());
-    if (shift & 0x80) FileBytes.assign(ChannelBuffer - (shift & 0x7F), ' ');
+    if (shift & 0x80) FileBytes.assign(ChannelBufferSize - (shift & 0x7F), ' ');
     bytes.remove_prefix(1);
   }
   FileBytes.append(bytes);
   Reads = ReferenceReads(FileBytes);
   ReadsDone = 0;
   int code = RunAsProgram(ReadEveryNumber);
-  Check(code == IoCode::ReadPastEnd);
-  Check(ReadsDone == Reads.size());
+  FuzzExpect(code == IoCode::ReadPastEnd);
+  FuzzExpect(ReadsDone == Reads.size());
   if (Numbers.Mode != ChannelMode::Closed) Close(Numbers);
   IOResult();
   return 0;

@@ -14,10 +14,6 @@ namespace {
 std::string DatabasePath;
 std::string ReportPath;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // The analyser's main program after the console's start-up.
 void RunSchooldb() {
   RedirectStart();
@@ -36,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   State = AnalyserState{};
   int code = RunAsProgram(RunSchooldb);
   // A file that ends before the entry is complete stops with 100; anything else ends normally.
-  Check(code == 0 || code == IoCode::ReadPastEnd);
+  FuzzExpect(code == 0 || code == IoCode::ReadPastEnd);
   if (code == 0) {
-    Check(State.StudentCount >= 1 && State.StudentCount <= MaxElem);
-    Check(State.GirlCount + State.BoyCount == State.StudentCount);
+    FuzzExpect(State.StudentCount >= 1 && State.StudentCount <= MaxElem);
+    FuzzExpect(State.GirlCount + State.BoyCount == State.StudentCount);
   }
   return 0;
 }

@@ -3,8 +3,14 @@
 // nothing and has no keys. Everything else (text channels, files, the analyser) is the real code.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
+
+// A finding: the target's expectation does not hold for this input.
+inline void FuzzExpect(bool holds) {
+  if (!holds) std::abort();
+}
 
 // Runs `body` as a program's run, from a fresh state of the run-time support (no pending error,
 // no exit routine, the standard channels on the text console) through the end sequence: the
