@@ -25,7 +25,10 @@ void ReportOutput(const BoundedText<255>& name) {
   if (!name.Empty()) OutFileName = name;
   AssignByName(OutFile, OutFileName);
   Reset(OutFile);
-  if (IOResult() != 0) {
+  // A file that exists but may not be read is still appended to: creating it anew would cut
+  // away what this run wrote before.
+  int probe = IOResult();
+  if (probe != 0 && probe != IoCode::AccessDenied) {
     Rewrite(OutFile);
   } else {
     Append(OutFile);

@@ -1,6 +1,8 @@
 // The binding of InFile and OutFile from the command line, once at start-up.
 #include "redirect/redirect.h"
 
+#include <sys/stat.h>
+
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
 #include "runtime/io_error.h"
@@ -17,6 +19,21 @@ BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) 
   return text;
 }
 
+// Whether the report's name leads to the input file named on the command line, also when that
+// file could not be opened for reading: emptying it would lose the database.
+bool NamesInputFile(std::string_view reportName) {
+  char input[OsNameCapacity];
+  char report[OsNameCapacity];
+  int inputLength = OsNameOf(InFileName, input, sizeof input - 1);
+  if (InFileName.Empty() || reportName.size() >= sizeof report) return false;
+  input[inputLength] = 0;
+  reportName.copy(report, reportName.size());
+  report[reportName.size()] = 0;
+  struct stat inputInfo, reportInfo;
+  return stat(input, &inputInfo) == 0 && stat(report, &reportInfo) == 0 &&
+         inputInfo.st_dev == reportInfo.st_dev && inputInfo.st_ino == reportInfo.st_ino;
+}
+
 // The report starts on an empty file. An existing file is cut to length 0 in place, so that a
 // link keeps pointing where it did and a device is written to, never removed; the database
 // file being read is never emptied.
@@ -24,7 +41,8 @@ void EmptyReportFile(const BoundedText<255>& name) {
   AssignFileName(OutFile, name);
   char osName[OsNameCapacity];
   int length = OsNameOf(name, osName, sizeof osName);
-  if (NamesOpenFile(InFile, std::string_view(osName, static_cast<size_t>(length)))) {
+  std::string_view reportName(osName, static_cast<size_t>(length));
+  if (NamesOpenFile(InFile, reportName) || NamesInputFile(reportName)) {
     SetIoError(IoCode::AccessDenied);
   } else {
     Rewrite(OutFile);

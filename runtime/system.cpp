@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 
 #include "common/console.h"
@@ -72,6 +74,9 @@ void RuntimeStart(int argc, char** argv) {
   ArgumentCount = argc;
   Arguments = argv;
   InstallSignalHandlers();
+  // A write past the file-size limit is a refused write (error 101), not the end of the program
+  // with its buffers lost.
+  signal(SIGXFSZ, SIG_IGN);
   Assign(Input, "");
   Reset(Input);
   Assign(Output, "");

@@ -3,6 +3,7 @@
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
 #include "redirect/redirect.h"
+#include "runtime/io_error.h"
 #include "runtime/system.h"
 #include "schooldb/analyser.h"
 
@@ -12,5 +13,9 @@ int main(int argc, char** argv) {
   ConsoleStart(CodePage::Analyser852);
   RedirectStart();
   RunAnalyser();
+  // The report is complete only once written out: a refused write there must not end the run
+  // as a success, and the notice is still installed to show it.
+  Close(OutFile);
+  RequireIo();
   Halt(0);
 }

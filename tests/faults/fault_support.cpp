@@ -1,0 +1,195 @@
+#include "faults/fault_support.h"
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+constexpr int NobodyId = 65534;
+
+void SleepMs(int ms) {
+  timespec pause = {0, ms * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+// Descriptors that the test runner leaked to this process must not reach the programs, whose
+// open-file limits the cases count on.
+void KeepDescriptorsFromPrograms() {
+  close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+}
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+}  // namespace
+
+ErrorLine ClosingErrorLine(const std::string& out) {
+  constexpr size_t LineLength = 33;  // "Runtime error NNN at SSSS:OOOO." CR LF
+  ErrorLine line;
+  if (out.size() < LineLength) return line;
+  std::string text = out.substr(out.size() - LineLength);
+  if (text.compare(0, 14, "Runtime error ") != 0 || text.compare(17, 4, " at ") != 0 ||
+      text[25] != ':' || text.compare(30, 3, ".\r\n") != 0) {
+    return line;
+  }
+  for (size_t at : {14u, 15u, 16u}) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) return line;
+  }
+  for (size_t at : {21u, 22u, 23u, 24u, 26u, 27u, 28u, 29u}) {
+    char c = text[at];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'A' && c <= 'F')) return line;
+  }
+  line.Present = true;
+  line.Code = std::stoi(text.substr(14, 3));
+  line.Location = text.substr(21, 9);
+  return line;
+}
+
+RunOptions FaultOptions(const TempDir& dir, const FaultLimits& limits) {
+  KeepDescriptorsFromPrograms();
+  RunOptions options;
+  options.WorkDir = dir.Path();
+  options.TimeoutSeconds = 60;
+  if (limits.FileSizeBytes >= 0 || limits.OpenFiles >= 0) {
+    options.Prefix.push_back("prlimit");
+    if (limits.FileSizeBytes >= 0)
+      options.Prefix.push_back("--fsize=" + std::to_string(limits.FileSizeBytes));
+    if (limits.OpenFiles >= 0)
+      options.Prefix.push_back("--nofile=" + std::to_string(limits.OpenFiles));
+    options.Prefix.push_back("--");
+  }
+  if (limits.Unprivileged) {
+    options.Prefix.insert(options.Prefix.end(),
+                          {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
+  return options;
+}
+
+std::string ProgramCopyIn(const TempDir& dir, const std::string& program) {
+  std::string copy = dir.File(std::filesystem::path(program).filename().string());
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  chmod(copy.c_str(), 0755);
+  chmod(dir.Path().c_str(), 0777);
+  return copy;
+}
+
+bool RunningAsRoot() {
+  return geteuid() == 0;
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& path, long bytes, bool readOnly) : path_(path) {
+  std::filesystem::create_directories(path);
+  std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+  unsigned long flags = readOnly ? MS_RDONLY : 0;
+  mounted_ = mount("tmpfs", path.c_str(), "tmpfs", flags, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+  if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+}
+
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& inputPath, const std::string& outputPath,
+                               const std::string& workDir) {
+  KeepDescriptorsFromPrograms();
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (auto& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  int spawned =
+      posix_spawn(&pid_, program.c_str(), &actions, &attributes, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error("spawn " + program);
+}
+
+RunningProgram::~RunningProgram() {
+  if (!ended_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void RunningProgram::Signal(int signal) const {
+  kill(pid_, signal);
+}
+
+int RunningProgram::Wait(double seconds) {
+  double deadline = Now() + seconds;
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      ended_ = true;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (Now() > deadline) return -1;
+    SleepMs(5);
+  }
+}
+
+bool WaitForFileSize(const std::string& path, long bytes, double seconds) {
+  double deadline = Now() + seconds;
+  for (;;) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && info.st_size >= bytes) return true;
+    if (Now() > deadline) return false;
+    SleepMs(5);
+  }
+}
+
+namespace Report {
+std::string TitleLine() {
+  return std::string(31, ' ') + "Iskolai adatb\xA0zis\r\n";
+}
+
+std::string StudentLine(int row) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%2d", row);
+  return std::string(number) +
+         ". tanul\xA2 neve \x82s szem\x82lyi sz\xA0ma  (K\x81l\x94n sorokban, utols\xA2 "
+         "ut\xA0n \x81res sor):\r\n";
+}
+}  // namespace Report
+
+std::string DatabaseOf(int count) {
+  std::string file = std::to_string(count) + "\r\n";
+  for (int row = 1; row <= count; ++row) {
+    char id[32];
+    std::snprintf(id, sizeof id, "%c%02d0101%04d", row % 2 ? '2' : '1', 50 + row % 40, row);
+    file += "Tanul\xA2 Sz\xA0m " + std::to_string(row) + "\r\n" + id + "\r\n";
+  }
+  return file;
+}

@@ -1,0 +1,87 @@
+// Runs of the built programs under real faults: devices that refuse writes, file-size and
+// open-file limits, an unprivileged user, small or read-only file systems, and signals.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/run_program.h"
+
+// What stands in a run's closing line "Runtime error NNN at SSSS:OOOO." CR LF.
+struct ErrorLine {
+  bool Present = false;
+  int Code = -1;
+  std::string Location;  // "SSSS:OOOO"
+};
+// The closing line, which must be the last bytes of the standard output.
+ErrorLine ClosingErrorLine(const std::string& out);
+
+struct FaultLimits {
+  long FileSizeBytes = -1;    // RLIMIT_FSIZE, through prlimit
+  int OpenFiles = -1;         // RLIMIT_NOFILE, through prlimit
+  bool Unprivileged = false;  // as nobody:nogroup, through setpriv
+};
+
+// The options of RunProgram for one run in `dir` under `limits`.
+RunOptions FaultOptions(const TempDir& dir, const FaultLimits& limits = {});
+
+// A copy of a program inside `dir`, so that an unprivileged user reaches it wherever the build
+// tree lies; the directory is opened to everyone.
+std::string ProgramCopyIn(const TempDir& dir, const std::string& program);
+
+bool RunningAsRoot();
+
+// A file system of its own mounted on `path` (a tmpfs of `bytes`, optionally read-only), taken
+// down again when the object goes. Mounted() is false where mounting is not allowed.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& path, long bytes, bool readOnly = false);
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// A program started in its own session with no terminal, its standard input and output being
+// files, so that the test can signal it while it runs.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& inputPath, const std::string& outputPath,
+                 const std::string& workDir);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  void Signal(int signal) const;
+  // The exit code (128 + signal when killed), or -1 when it has not ended within the time.
+  int Wait(double seconds);
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// Polls until the file at `path` holds at least `bytes`; false when the time runs out.
+bool WaitForFileSize(const std::string& path, long bytes, double seconds);
+
+// The analyser's texts as the report file receives them (code page 852).
+namespace Report {
+constexpr std::string_view CountPrompt = "Tanul\xA2k sz\xA0ma:";
+constexpr std::string_view NamePrompt = " Neve:";
+constexpr std::string_view IdPrompt = "Szem\x82lyi sz\xA0ma:";
+constexpr std::string_view Notice = "Fut\xA0si hiba t\x94rt\x82nt!";
+constexpr std::string_view FallbackBox =
+    "Nem tudom az input file-t megnyitni, konzolr\xA2l olvasok...";
+std::string TitleLine();           // "Iskolai adatbázis" after its blanks, CR LF
+std::string StudentLine(int row);  // the running number line before a student's answers
+}  // namespace Report
+
+// A well-formed database file of `count` students in CR LF lines.
+std::string DatabaseOf(int count);

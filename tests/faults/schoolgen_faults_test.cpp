@@ -1,0 +1,172 @@
+// The generator under real faults: the database file on devices and file systems that refuse
+// writes, names it may not create, and termination while a large file is being written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "faults/fault_support.h"
+
+namespace {
+const std::string Generator = SCHOOLGEN_PATH;
+const std::string BadNameRefusal = "A file nem nyithat\xA2 meg:\r\n  Hib\xA0s file-n\x82v.\r\n";
+
+// The generator's file for `count` students, made in a directory of its own.
+std::string GeneratedFile(int count) {
+  TempDir dir;
+  ProgramRun run =
+      RunProgram(Generator, {}, "adat\n" + std::to_string(count) + "\n", FaultOptions(dir));
+  EXPECT_EQ(run.ExitCode, 0);
+  return ReadFileBytes(dir.File("adat.dat"));
+}
+
+// The student lines of a generated file: everything after its count line.
+std::string StudentLines(const std::string& file) {
+  size_t end = file.find("\r\n");
+  return end == std::string::npos ? "" : file.substr(end + 2);
+}
+
+void ExpectRunError(const ProgramRun& run, int code, const std::string& label) {
+  SCOPED_TRACE(label);
+  ASSERT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.ExitCode, code);
+  ErrorLine line = ClosingErrorLine(run.Stdout);
+  EXPECT_TRUE(line.Present);
+  EXPECT_EQ(line.Code, code);
+}
+}  // namespace
+
+// The limit met anywhere in the file: 101 at that write, and the file holds exactly the bytes
+// up to the limit.
+TEST(DatabaseWriteRefused, FileSizeLimitKeepsEveryByteBeforeIt) {
+  const std::string full = GeneratedFile(3000);
+  for (long limit : {1L, 16383L, 16384L, 16385L, 50000L, static_cast<long>(full.size()) - 1}) {
+    std::string label = "limit " + std::to_string(limit);
+    TempDir dir;
+    FaultLimits limits;
+    limits.FileSizeBytes = limit;
+    ProgramRun run = RunProgram(Generator, {}, "adat\n3000\n", FaultOptions(dir, limits));
+    ExpectRunError(run, 101, label);
+    std::string kept = ReadFileBytes(dir.File("adat.dat"));
+    EXPECT_EQ(kept.size(), static_cast<size_t>(limit)) << label;
+    EXPECT_TRUE(kept == full.substr(0, kept.size())) << label;
+  }
+  TempDir dir;
+  FaultLimits exact;
+  exact.FileSizeBytes = static_cast<long>(full.size());
+  ProgramRun run = RunProgram(Generator, {}, "adat\n3000\n", FaultOptions(dir, exact));
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(ReadFileBytes(dir.File("adat.dat")) == full);
+}
+
+TEST(DatabaseWriteRefused, FullFileSystemKeepsWhatFitted) {
+  TempDir dir;
+  SmallFileSystem small(dir.File("small"), 16384);
+  if (!small.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  const std::string full = GeneratedFile(3000);
+  RunOptions options = FaultOptions(dir);
+  options.WorkDir = dir.File("small");
+  ProgramRun run = RunProgram(Generator, {}, "adat\n3000\n", options);
+  ExpectRunError(run, 101, "full tmpfs");
+  std::string kept = ReadFileBytes(dir.File("small/adat.dat"));
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_TRUE(kept == full.substr(0, kept.size()));
+}
+
+// The text console reports no failure: a screen that refuses writes (no terminal: the standard
+// output) loses the screen only, and the file is made whole.
+TEST(DatabaseWriteRefused, FullScreenLosesNothingOfTheFile) {
+  TempDir dir;
+  RunOptions options = FaultOptions(dir);
+  options.Prefix = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+  ProgramRun run = RunProgram(Generator, {}, "adat\n300\n", options);
+  EXPECT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(ReadFileBytes(dir.File("adat.dat")) == GeneratedFile(300));
+}
+
+// Names that cannot be created are refused as bad names and asked again; nothing is made, and
+// input that ends at the prompt is error 100.
+TEST(DatabaseOpenFailures, UncreatableNamesAreRefusedWithoutAFile) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string refusal;  // the second line
+  } cases[] = {{"a missing directory", "nowhere/adat", "  Hib\xA0s file-n\x82v."},
+               {"a file on the way", "file.dat/adat", "  Hib\xA0s file-n\x82v."},
+               {"a directory of that name", "dir", "  Ilyen file m\xA0r van."}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.File("file.dat"), "keep");
+    std::filesystem::create_directory(dir.File("dir.dat"));
+    ProgramRun run = RunProgram(Generator, {}, c.typed + "\n", FaultOptions(dir));
+    ExpectRunError(run, 100, c.name);
+    EXPECT_NE(run.Stdout.find("A file nem nyithat\xA2 meg:\r\n" + c.refusal + "\r\n"),
+              std::string::npos)
+        << c.name;
+    EXPECT_EQ(ReadFileBytes(dir.File("file.dat")), "keep") << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("dir.dat"))) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << c.name;
+  }
+}
+
+TEST(DatabaseOpenFailures, ReadOnlyFileSystemIsABadName) {
+  TempDir dir;
+  SmallFileSystem readOnly(dir.File("ro"), 16384, true);
+  if (!readOnly.Mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  RunOptions options = FaultOptions(dir);
+  options.WorkDir = dir.File("ro");
+  ProgramRun run = RunProgram(Generator, {}, "adat\n", options);
+  ExpectRunError(run, 100, "read-only file system");
+  EXPECT_NE(run.Stdout.find(BadNameRefusal), std::string::npos);
+}
+
+TEST(DatabaseOpenFailures, ClosedDirectoryIsABadNameForNobody) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "switching to nobody needs root";
+  TempDir dir;
+  std::string program = ProgramCopyIn(dir, Generator);
+  std::filesystem::create_directory(dir.File("closed"));
+  chmod(dir.File("closed").c_str(), 0755);
+  FaultLimits limits;
+  limits.Unprivileged = true;
+  RunOptions options = FaultOptions(dir, limits);
+  options.WorkDir = dir.File("closed");
+  ProgramRun run = RunProgram(program, {}, "adat\n", options);
+  ExpectRunError(run, 100, "closed directory");
+  EXPECT_NE(run.Stdout.find(BadNameRefusal), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("closed")));
+}
+
+// A termination request or the break key while a large file is being written ends the run
+// through the end sequence: the exit code tells which, and the file keeps every byte written
+// before it, exactly the first bytes of what an uninterrupted run writes.
+TEST(GeneratorSignals, StopDuringGenerationKeepsWhatWasWritten) {
+  struct Case {
+    const char* name;
+    int signal;
+    int code;
+  } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.File("typed.txt"), "big\n2000000000\n");
+    RunningProgram program(Generator, {}, dir.File("typed.txt"), dir.File("screen.txt"),
+                           dir.Path());
+    constexpr long SeenBefore = 2 << 20;
+    ASSERT_TRUE(WaitForFileSize(dir.File("big.dat"), SeenBefore, 30)) << c.name;
+    program.Signal(c.signal);
+    EXPECT_EQ(program.Wait(30), c.code) << c.name;
+    std::string kept = ReadFileBytes(dir.File("big.dat"));
+    ASSERT_GE(kept.size(), static_cast<size_t>(SeenBefore)) << c.name;
+    EXPECT_TRUE(kept.starts_with("2000000000\r\n")) << c.name;
+    // The students do not depend on the count: a shorter run writes the same lines.
+    std::string lines = StudentLines(kept);
+    int students = static_cast<int>(std::count(lines.begin(), lines.end(), '\n') / 2 + 1);
+    std::string reference = StudentLines(GeneratedFile(students));
+    EXPECT_TRUE(reference.starts_with(lines)) << c.name;
+    std::string screen = ReadFileBytes(dir.File("screen.txt"));
+    EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.name;
+    EXPECT_EQ(screen.ends_with("^C\r\n"), c.signal == SIGINT) << c.name;
+  }
+}
