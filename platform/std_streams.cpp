@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/signals.h"
+#include "platform/write_all.h"
 
 namespace {
 constexpr int StreamBufferSize = 65536;
@@ -39,18 +40,6 @@ bool FillInput() {
   }
 }
 }  // namespace
-
-int WriteAllBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return 0;
-}
 
 int StdoutFlush() {
   int error = WriteAllBytes(1, {Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});

@@ -4,10 +4,6 @@
 
 #include <string_view>
 
-// Hands every byte to the descriptor, across partial writes and interruptions; returns 0 or the
-// error number of a refused write.
-int WriteAllBytes(int fd, std::string_view bytes);
-
 // Appends to the standard output's buffer; returns 0 or the error number of a refused write.
 int StdoutWrite(std::string_view bytes);
 int StdoutFlush();

@@ -15,7 +15,7 @@
 #include "platform/keys.h"
 #include "platform/render.h"
 #include "platform/signals.h"
-#include "platform/std_streams.h"
+#include "platform/write_all.h"
 
 // The terminal description's key strings; its capability macros are not wanted here.
 #include <term.h>

@@ -11,6 +11,7 @@
 #include "common/console.h"
 #include "platform/signals.h"
 #include "platform/std_streams.h"
+#include "platform/write_all.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
 #include "runtime/system.h"

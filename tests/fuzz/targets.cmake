@@ -9,7 +9,8 @@ set(FUZZ_CHANNEL_SOURCES
   ${SCHOOL_ROOT}/runtime/text_channel.cpp
   ${SCHOOL_ROOT}/runtime/number_text.cpp
   ${SCHOOL_ROOT}/runtime/io_error.cpp
-  ${SCHOOL_ROOT}/platform/signals.cpp)
+  ${SCHOOL_ROOT}/platform/signals.cpp
+  ${SCHOOL_ROOT}/platform/write_all.cpp)
 file(GLOB FUZZ_REDIRECT_SOURCES CONFIGURE_DEPENDS ${SCHOOL_ROOT}/redirect/*.cpp)
 
 set(FUZZ_number_reader_SOURCES ${FUZZ_CHANNEL_SOURCES})
