@@ -24,12 +24,16 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-# Ends the test at once when a later step could only fail with it.
-require() { "$@" || { echo "FAIL: $*" >&2; exit 1; }; }
+# Runs a step that the later ones need, its output kept in LOG; on failure shows it and ends.
+require() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || { echo "FAIL: $*" >&2; cat "$log" >&2; exit 1; }
+}
 
 # -- Install into a prefix of our own --------------------------------------------------------
 prefix=$scratch/prefix
-require "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log"
+require "$scratch/install.log" "$cmake" --install "$build" --prefix "$prefix"
 for path in bin/schoolgen bin/schooldb; do
   [[ -x $prefix/$path ]] || fail "$path not installed as a program"
 done
@@ -97,8 +101,8 @@ for page in schoolgen schooldb; do
 done
 
 # -- The Debian package -----------------------------------------------------------------------
-require "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" \
-  >"$scratch/cpack.log"
+require "$scratch/cpack.log" "$cpack" -G DEB --config "$build/CPackConfig.cmake" \
+  -B "$scratch/package"
 deb=$(find "$scratch/package" -maxdepth 1 -name "${package}_*.deb" | head -n 1)
 [[ -n $deb ]] || { echo "FAIL: cpack made no ${package}_*.deb" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb")
@@ -118,11 +122,11 @@ else
   exec 9>"${TMPDIR:-/tmp}/school-package-test.lock"
   flock -w 240 9 || fail "waited too long for another package test"
   installed_package=1
-  require dpkg -i "$deb" >"$scratch/dpkg-i.log"
+  require "$scratch/dpkg-i.log" dpkg -i "$deb"
   check_session /usr/bin
   found=$(man -w schoolgen 2>/dev/null)
   [[ $found == /usr/share/man/man1/schoolgen.1* ]] || fail "man does not find the installed page"
-  require dpkg -r "$package" >"$scratch/dpkg-r.log"
+  require "$scratch/dpkg-r.log" dpkg -r "$package"
   installed_package=0
   for path in /usr/bin/schoolgen /usr/bin/schooldb /usr/share/man/man1/schoolgen.1 \
     /usr/share/man/man1/schooldb.1; do
