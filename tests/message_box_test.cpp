@@ -8,7 +8,11 @@
 
 namespace {
 constexpr uint8_t BoxAttr = 0x4F;
-const std::string KeyPrompt = "\x9A" "ss\x94" "n le egy billenty\xFB" "t!";
+const std::string KeyPrompt =
+    "\x9A"
+    "ss\x94"
+    "n le egy billenty\xFB"
+    "t!";
 
 std::string RowText(const TTextScreen& screen, int row, int left, int right) {
   std::string text;

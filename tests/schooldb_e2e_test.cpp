@@ -33,20 +33,13 @@ bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The code of the closing line "Runtime error NNN at SSSS:OOOO." CR LF, or "" without one.
+// The code of the closing run-time error line as three digits, or "" without one.
 std::string ErrorCodeOf(const ProgramRun& run) {
-  const std::string& out = run.Stdout;
-  constexpr size_t LineLength = 33;
-  if (out.size() < LineLength) return "";
-  std::string line = out.substr(out.size() - LineLength);
-  if (line.compare(0, 14, "Runtime error ") != 0 || line.compare(17, 4, " at ") != 0 ||
-      line[25] != ':' || line.compare(30, 3, ".\r\n") != 0) {
-    return "";
-  }
-  for (size_t at : {21u, 22u, 23u, 24u, 26u, 27u, 28u, 29u}) {
-    if (!std::isxdigit(static_cast<unsigned char>(line[at])) || std::islower(line[at])) return "";
-  }
-  return line.substr(14, 3);
+  ErrorLine line = ClosingErrorLine(run.Stdout);
+  if (!line.Present) return "";
+  char code[4];
+  std::snprintf(code, sizeof code, "%03d", line.Code);
+  return code;
 }
 
 constexpr std::string_view CountPrompt = "Tanul\xA2k sz\xA0ma:";

@@ -38,28 +38,6 @@ double Now() {
 }
 }  // namespace
 
-ErrorLine ClosingErrorLine(const std::string& out) {
-  constexpr size_t LineLength = 33;  // "Runtime error NNN at SSSS:OOOO." CR LF
-  ErrorLine line;
-  if (out.size() < LineLength) return line;
-  std::string text = out.substr(out.size() - LineLength);
-  if (text.compare(0, 14, "Runtime error ") != 0 || text.compare(17, 4, " at ") != 0 ||
-      text[25] != ':' || text.compare(30, 3, ".\r\n") != 0) {
-    return line;
-  }
-  for (size_t at : {14u, 15u, 16u}) {
-    if (!std::isdigit(static_cast<unsigned char>(text[at]))) return line;
-  }
-  for (size_t at : {21u, 22u, 23u, 24u, 26u, 27u, 28u, 29u}) {
-    char c = text[at];
-    if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'A' && c <= 'F')) return line;
-  }
-  line.Present = true;
-  line.Code = std::stoi(text.substr(14, 3));
-  line.Location = text.substr(21, 9);
-  return line;
-}
-
 RunOptions FaultOptions(const TempDir& dir, const FaultLimits& limits) {
   KeepDescriptorsFromPrograms();
   RunOptions options;
@@ -120,14 +98,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
+  InitNoTerminalSpawn(attributes);
   int spawned =
       posix_spawn(&pid_, program.c_str(), &actions, &attributes, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

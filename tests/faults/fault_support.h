@@ -10,15 +10,6 @@
 
 #include "support/run_program.h"
 
-// What stands in a run's closing line "Runtime error NNN at SSSS:OOOO." CR LF.
-struct ErrorLine {
-  bool Present = false;
-  int Code = -1;
-  std::string Location;  // "SSSS:OOOO"
-};
-// The closing line, which must be the last bytes of the standard output.
-ErrorLine ClosingErrorLine(const std::string& out);
-
 struct FaultLimits {
   long FileSizeBytes = -1;    // RLIMIT_FSIZE, through prlimit
   int OpenFiles = -1;         // RLIMIT_NOFILE, through prlimit

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,17 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }
 }  // namespace
 
+void InitNoTerminalSpawn(posix_spawnattr_t& attributes) {
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+}
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       std::string_view input, const RunOptions& options) {
   int in[2], out[2];
@@ -54,14 +66,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   if (!options.WorkDir.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.WorkDir.c_str());
   posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
+  InitNoTerminalSpawn(attributes);
 
   pid_t pid;
   int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, argvPointers.data(),
@@ -114,6 +119,28 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   waitpid(pid, &status, 0);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+ErrorLine ClosingErrorLine(const std::string& out) {
+  constexpr size_t LineLength = 33;  // "Runtime error NNN at SSSS:OOOO." CR LF
+  ErrorLine line;
+  if (out.size() < LineLength) return line;
+  std::string text = out.substr(out.size() - LineLength);
+  if (text.compare(0, 14, "Runtime error ") != 0 || text.compare(17, 4, " at ") != 0 ||
+      text[25] != ':' || text.compare(30, 3, ".\r\n") != 0) {
+    return line;
+  }
+  for (size_t at : {14u, 15u, 16u}) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) return line;
+  }
+  for (size_t at : {21u, 22u, 23u, 24u, 26u, 27u, 28u, 29u}) {
+    char c = text[at];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'A' && c <= 'F')) return line;
+  }
+  line.Present = true;
+  line.Code = std::stoi(text.substr(14, 3));
+  line.Location = text.substr(21, 9);
+  return line;
 }
 
 TempDir::TempDir() {

@@ -2,6 +2,8 @@
 // collects its standard output and exit code.
 #pragma once
 
+#include <spawn.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,18 @@ struct RunOptions {
   std::vector<std::string> Prefix;  // a command put in front, such as faketime and its date
   double TimeoutSeconds = 30;
 };
+
+// What stands in a run's closing line "Runtime error NNN at SSSS:OOOO." CR LF.
+struct ErrorLine {
+  bool Present = false;
+  int Code = -1;
+  std::string Location;  // "SSSS:OOOO"
+};
+// The closing line, which must be the last bytes of the standard output.
+ErrorLine ClosingErrorLine(const std::string& out);
+
+// Spawn attributes of a run with no terminal: a new session, no signal blocked or ignored.
+void InitNoTerminalSpawn(posix_spawnattr_t& attributes);
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       std::string_view input, const RunOptions& options = {});
