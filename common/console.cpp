@@ -8,7 +8,6 @@
 #include "platform/signals.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
-#include "runtime/io_error.h"
 #include "runtime/text_channel.h"
 
 uint8_t TextAttr = 0x07;
@@ -65,10 +64,10 @@ void BindStandardChannels() {
   Rewrite(Output);
 }
 
-// The screen is the standard output: a refused write is the program's failure to write.
+// The screen is the standard output. A screen reports no failure: a refused write loses that
+// text only, the same whatever the amount written before it.
 void WriteStdout(std::string_view bytes) {
-  int error = StdoutWrite(bytes);
-  if (error != 0) SetIoError(IoCodeFromErrno(error));
+  StdoutWrite(bytes);
 }
 
 bool KeepsCells() {

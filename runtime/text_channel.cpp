@@ -73,9 +73,13 @@ bool OpenFile(TextChannel& channel, int flags) {
     return false;
   }
   int fd;
-  do {
+  // An open can wait without end (a named pipe with no other end): a signal ends the run here
+  // as it does at any other wait.
+  for (;;) {
     fd = ::open(channel.OsName, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EINTR) break;
+    PollSignals();
+  }
   if (fd < 0) {
     SetIoError(OpenFailureCode(channel.OsName, errno));
     return false;

@@ -1,5 +1,6 @@
 // The analyser under real faults: what it writes, how it ends and what every file holds after.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -423,5 +424,30 @@ TEST(MalformedDatabase, BinaryFilesEndCleanly) {
         << label << ": " << run.Run.ExitCode;
     ExpectEnd(run.Run, run.Run.ExitCode, true, label);
     EXPECT_EQ(run.Report.rfind(Report::TitleLine(), 0), 0u) << label;
+  }
+}
+
+// A report that is a named pipe with no reader keeps the open waiting; a termination request or
+// the break key still ends the run through the end sequence, which writes out the boxes shown.
+TEST(StopWhileOpening, ReportPipeWithNoReaderEndsOnASignal) {
+  struct Case {
+    const char* name;
+    int signal;
+    int code;
+  } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.File("in.dat"), DatabaseOf(2));
+    WriteFileBytes(dir.File("typed.txt"), "");
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    RunningProgram program(Analyser, {"in.dat", "pipe"}, dir.File("typed.txt"),
+                           dir.File("screen.txt"), dir.Path());
+    // Long past the start-up, so the open of the pipe is what the signal meets.
+    usleep(1000 * 1000);
+    program.Signal(c.signal);
+    EXPECT_EQ(program.Wait(10), c.code) << c.name;
+    std::string screen = ReadFileBytes(dir.File("screen.txt"));
+    EXPECT_NE(screen.find("File-Output: \"pipe\"!!!"), std::string::npos) << c.name;
+    EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.name;
   }
 }

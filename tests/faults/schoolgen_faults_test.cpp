@@ -76,15 +76,18 @@ TEST(DatabaseWriteRefused, FullFileSystemKeepsWhatFitted) {
 }
 
 // The text console reports no failure: a screen that refuses writes (no terminal: the standard
-// output) loses the screen only, and the file is made whole.
+// output) loses the screen only, and the file is made whole, also when the listing is far
+// longer than what the standard output holds back before handing it on.
 TEST(DatabaseWriteRefused, FullScreenLosesNothingOfTheFile) {
-  TempDir dir;
-  RunOptions options = FaultOptions(dir);
-  options.Prefix = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
-  ProgramRun run = RunProgram(Generator, {}, "adat\n300\n", options);
-  EXPECT_FALSE(run.TimedOut);
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_TRUE(ReadFileBytes(dir.File("adat.dat")) == GeneratedFile(300));
+  for (int count : {300, 3000}) {
+    TempDir dir;
+    RunOptions options = FaultOptions(dir);
+    options.Prefix = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+    ProgramRun run = RunProgram(Generator, {}, "adat\n" + std::to_string(count) + "\n", options);
+    EXPECT_FALSE(run.TimedOut) << count;
+    EXPECT_EQ(run.ExitCode, 0) << count;
+    EXPECT_TRUE(ReadFileBytes(dir.File("adat.dat")) == GeneratedFile(count)) << count;
+  }
 }
 
 // Names that cannot be created are refused as bad names and asked again; nothing is made, and
