@@ -82,6 +82,8 @@ void DivideDxAxByCx(TRegisters& registers);
 
 // While on, the timer thread leaves the tick count alone and tests set it by hand.
 void DriveTicksForTesting(bool byTest);
+// Makes the timer thread fail to start, as where the process may start no more threads.
+void RefuseTimerThreadForTesting();
 // Sets the tick count and its low byte together.
 void SetTickCountForTesting(uint32_t ticks);
 // Replaces the host's time-slice call (nullptr puts it back); the hook says whether the host

@@ -1,7 +1,10 @@
 // The timer tick count: a background thread advances it at every 55 ms edge of the monotonic
-// clock, so that readers pay one memory load and never a system call.
+// clock, so that readers pay one memory load and never a system call. Where no thread can be
+// started, an interval timer's signal advances it instead: the count must move, or the
+// calibrations would wait for ever.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <time.h>
 
 #include <cerrno>
@@ -21,6 +24,7 @@ constexpr size_t TimerStackBytes = 128 * 1024;
 bool TimerStarted = false;
 bool ForkHandlerInstalled = false;
 std::atomic<bool> TicksDrivenByTest{false};
+bool RefuseThreadForTesting = false;
 timespec NextEdge;
 
 void StoreTicks(uint32_t ticks) {
@@ -70,6 +74,7 @@ void ForgetTimerInChild() {
 // The thread blocks every signal, so that the break key and termination requests reach the
 // program's own thread and interrupt its reads.
 bool SpawnTimerThread() {
+  if (RefuseThreadForTesting) return false;
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
@@ -83,6 +88,22 @@ bool SpawnTimerThread() {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return started;
 }
+void OnTimerSignal(int) {
+  if (!TicksDrivenByTest.load(std::memory_order_relaxed)) Advance();
+}
+
+// SA_RESTART: the signal must not cut the program's own reads and writes short.
+bool StartIntervalTimer() {
+  struct sigaction action = {};
+  action.sa_handler = OnTimerSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGALRM, &action, nullptr) != 0) return false;
+  itimerval period = {};
+  period.it_interval.tv_usec = static_cast<long>(TickMs) * 1000;
+  period.it_value = period.it_interval;
+  return setitimer(ITIMER_REAL, &period, nullptr) == 0;
+}
 }  // namespace
 
 void StartTimerTicks() {
@@ -93,7 +114,11 @@ void StartTimerTicks() {
   clock_gettime(CLOCK_MONOTONIC, &NextEdge);
   AddNs(NextEdge, static_cast<long>(TickMs - ms % TickMs) * NsPerMs);
   if (!TicksDrivenByTest.load(std::memory_order_relaxed)) StoreTicks(ms / TickMs);
-  TimerStarted = SpawnTimerThread();
+  TimerStarted = SpawnTimerThread() || StartIntervalTimer();
+}
+
+void RefuseTimerThreadForTesting() {
+  RefuseThreadForTesting = true;
 }
 
 void DriveTicksForTesting(bool byTest) {

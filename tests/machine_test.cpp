@@ -218,6 +218,19 @@ TEST(TickCount, GoesBackToZeroAtMidnight) {
       ::testing::ExitedWithCode(0), "");
 }
 
+TEST(TickCount, AdvancesWithoutATimerThread) {
+  EXPECT_EXIT(
+      {
+        DriveTicksForTesting(false);
+        RefuseTimerThreadForTesting();
+        MachineStart();
+        Require(AwaitTickChange(ReadTickCount()), "the count advances");
+        Require(AwaitTickChange(ReadTickCount()), "and goes on advancing");
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // The break key and termination requests must reach the program's thread, so the timer thread
 // blocks them.
 TEST(TickCount, TimerThreadBlocksTheProgramsSignals) {
