@@ -52,8 +52,16 @@ mv "$TMUX_WORK/exit.tmp" "$TMUX_WORK/exit"
 exec sleep 100000
 RUN
   tmux_stop
-  tmux_cmd new-session -d -x 80 -y 25 -s test "bash $TMUX_WORK/run.sh" ||
-    fail "tmux did not start"
+  # A tmux server can die while it starts on a loaded machine ("server exited unexpectedly"):
+  # that is the harness, not the program under test, so it is tried again.
+  local try
+  for try in 1 2 3; do
+    tmux_cmd new-session -d -x 80 -y 25 -s test "bash $TMUX_WORK/run.sh" 2>"$TMUX_WORK/tmux.err" &&
+      break
+    [ "$try" = 3 ] && fail "tmux did not start: $(cat "$TMUX_WORK/tmux.err")"
+    tmux_cmd kill-server >/dev/null 2>&1
+    sleep 0.2
+  done
   local deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
   until [ -s "$TMUX_WORK/pid" ]; do
     [ $SECONDS -lt $deadline ] || fail "the program did not start"
