@@ -3,6 +3,7 @@
 # Usage: bench/generator.sh [BUILD_DIR]
 # RUNS=n: best of n timed runs (default 3); MEMORY_RUNS=n: median of n memory runs (default 7).
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/timing.sh"
 
 build=$(cd "${1:-build}" && pwd)
 schoolgen=$build/schoolgen
@@ -13,34 +14,26 @@ work=$(mktemp -d /tmp/schoolgen-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-now() { date +%s.%N; }
+generate() { printf 'adat\n%s\n' "$1" | setsid -w "$schoolgen" >/dev/null; }
 
 # Seconds of one run of the generator for COUNT students, the screen thrown away.
 time_schoolgen() {
   rm -f adat.dat
-  local start end
-  start=$(now)
-  printf 'adat\n%s\n' "$1" | setsid -w "$schoolgen" >/dev/null
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+  seconds_of generate "$1"
 }
+
+write_plain() { "$plain" "$1" plain.dat >/dev/null; }
 
 time_plain() {
   rm -f plain.dat
-  local start end
-  start=$(now)
-  "$plain" "$1" plain.dat >/dev/null
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+  seconds_of write_plain "$1"
 }
 
 best_of() {
-  local best="" t
   for ((i = 0; i < runs; i++)); do
-    t=$("$@")
-    if [[ -z $best ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-  done
-  echo "$best"
+    "$@"
+    echo
+  done | best
 }
 
 # Median peak resident set of the generator for COUNT students over several runs: the loader

@@ -12,16 +12,14 @@ schoolgen=$build/schoolgen
 source "$root/tests/tmux/lib.sh"
 cd "$TMUX_WORK"
 
-now() { date +%s.%N; }
-best() { sort -g | head -n 1; }
+source "$root/bench/timing.sh"
+
+generate() { printf 'plain\n%s\n' "$count" | setsid -w "$schoolgen" >/dev/null; }
 
 plain_run() {
   rm -f plain.dat
-  local start end
-  start=$(now)
-  printf 'plain\n%s\n' "$count" | setsid -w "$schoolgen" >/dev/null
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+  seconds_of generate
+  echo
 }
 
 terminal_run() {

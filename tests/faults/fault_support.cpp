@@ -38,6 +38,9 @@ double Now() {
 }
 }  // namespace
 
+const StopSignal StopSignals[3] = {
+    {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};
+
 RunOptions FaultOptions(const TempDir& dir, const FaultLimits& limits) {
   KeepDescriptorsFromPrograms();
   RunOptions options;

@@ -63,6 +63,14 @@ class RunningProgram {
 bool WaitForFileSize(const std::string& path, long bytes, double seconds);
 
 // The analyser's texts as the report file receives them (code page 852).
+// The ways a run is asked to stop, and the exit code each one ends it with.
+struct StopSignal {
+  const char* Name;
+  int Signal;
+  int Code;
+};
+extern const StopSignal StopSignals[3];
+
 namespace Report {
 constexpr std::string_view CountPrompt = "Tanul\xA2k sz\xA0ma:";
 constexpr std::string_view NamePrompt = " Neve:";

@@ -430,12 +430,7 @@ TEST(MalformedDatabase, BinaryFilesEndCleanly) {
 // A report that is a named pipe with no reader keeps the open waiting; a termination request or
 // the break key still ends the run through the end sequence, which writes out the boxes shown.
 TEST(StopWhileOpening, ReportPipeWithNoReaderEndsOnASignal) {
-  struct Case {
-    const char* name;
-    int signal;
-    int code;
-  } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};
-  for (const auto& c : cases) {
+  for (const auto& c : StopSignals) {
     TempDir dir;
     WriteFileBytes(dir.File("in.dat"), DatabaseOf(2));
     WriteFileBytes(dir.File("typed.txt"), "");
@@ -444,10 +439,10 @@ TEST(StopWhileOpening, ReportPipeWithNoReaderEndsOnASignal) {
                            dir.File("screen.txt"), dir.Path());
     // Long past the start-up, so the open of the pipe is what the signal meets.
     usleep(1000 * 1000);
-    program.Signal(c.signal);
-    EXPECT_EQ(program.Wait(10), c.code) << c.name;
+    program.Signal(c.Signal);
+    EXPECT_EQ(program.Wait(10), c.Code) << c.Name;
     std::string screen = ReadFileBytes(dir.File("screen.txt"));
-    EXPECT_NE(screen.find("File-Output: \"pipe\"!!!"), std::string::npos) << c.name;
-    EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.name;
+    EXPECT_NE(screen.find("File-Output: \"pipe\"!!!"), std::string::npos) << c.Name;
+    EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.Name;
   }
 }

@@ -146,30 +146,25 @@ TEST(DatabaseOpenFailures, ClosedDirectoryIsABadNameForNobody) {
 // through the end sequence: the exit code tells which, and the file keeps every byte written
 // before it, exactly the first bytes of what an uninterrupted run writes.
 TEST(GeneratorSignals, StopDuringGenerationKeepsWhatWasWritten) {
-  struct Case {
-    const char* name;
-    int signal;
-    int code;
-  } cases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};
-  for (const auto& c : cases) {
+  for (const auto& c : StopSignals) {
     TempDir dir;
     WriteFileBytes(dir.File("typed.txt"), "big\n2000000000\n");
     RunningProgram program(Generator, {}, dir.File("typed.txt"), dir.File("screen.txt"),
                            dir.Path());
     constexpr long SeenBefore = 2 << 20;
-    ASSERT_TRUE(WaitForFileSize(dir.File("big.dat"), SeenBefore, 30)) << c.name;
-    program.Signal(c.signal);
-    EXPECT_EQ(program.Wait(30), c.code) << c.name;
+    ASSERT_TRUE(WaitForFileSize(dir.File("big.dat"), SeenBefore, 30)) << c.Name;
+    program.Signal(c.Signal);
+    EXPECT_EQ(program.Wait(30), c.Code) << c.Name;
     std::string kept = ReadFileBytes(dir.File("big.dat"));
-    ASSERT_GE(kept.size(), static_cast<size_t>(SeenBefore)) << c.name;
-    EXPECT_TRUE(kept.starts_with("2000000000\r\n")) << c.name;
+    ASSERT_GE(kept.size(), static_cast<size_t>(SeenBefore)) << c.Name;
+    EXPECT_TRUE(kept.starts_with("2000000000\r\n")) << c.Name;
     // The students do not depend on the count: a shorter run writes the same lines.
     std::string lines = StudentLines(kept);
     int students = static_cast<int>(std::count(lines.begin(), lines.end(), '\n') / 2 + 1);
     std::string reference = StudentLines(GeneratedFile(students));
-    EXPECT_TRUE(reference.starts_with(lines)) << c.name;
+    EXPECT_TRUE(reference.starts_with(lines)) << c.Name;
     std::string screen = ReadFileBytes(dir.File("screen.txt"));
-    EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.name;
-    EXPECT_EQ(screen.ends_with("^C\r\n"), c.signal == SIGINT) << c.name;
+    EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.Name;
+    EXPECT_EQ(screen.ends_with("^C\r\n"), c.Signal == SIGINT) << c.Name;
   }
 }
