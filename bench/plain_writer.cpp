@@ -12,16 +12,16 @@
 #include "schoolgen/personal_id.h"
 
 namespace {
-constexpr auto Title = InGeneratorCodePage("Iskolai adatbázis generálás");
-constexpr auto Notice = InGeneratorCodePage(
+constexpr auto Title = InCodePage437("Iskolai adatbázis generálás");
+constexpr auto Notice = InCodePage437(
     "\r\nTudnivalók a generált file-ról:\r\n\r\n"
     "  A file Név+Szem.szám (TElem) adatkettősökből áll.\r\n"
     "  E 2 adat szerepel majd a generált TEXT-ben, soronként 1 adattal.\r\n"
     "  Azaz 1 elem adatai 2 sorban.\r\n"
     "  Az első sorban az elemek száma.\r\n");
 constexpr auto ParameterTitle =
-    InGeneratorCodePage("Iskolai adatbázis-file generálása -- Alap-paraméterek");
-constexpr auto CountPrompt = InGeneratorCodePage("Elemszám:");
+    InCodePage437("Iskolai adatbázis-file generálása -- Alap-paraméterek");
+constexpr auto CountPrompt = InCodePage437("Elemszám:");
 
 void Put(FILE* stream, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);

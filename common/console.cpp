@@ -3,11 +3,13 @@
 #include "common/console_delay.h"
 #include "common/console_pending.h"
 #include "common/console_state.h"
+#include "common/keys.h"
+#include "common/render.h"
 #include "platform/codepage.h"
-#include "platform/render.h"
-#include "platform/signals.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
+#include "platform/undo.h"
+#include "runtime/system.h"
 #include "runtime/text_channel.h"
 
 uint8_t TextAttr = 0x07;
@@ -53,15 +55,14 @@ void ResetModel() {
   Pending.SegmentCount = 0;
   ModelReset(Console.Model, StartupAttr);
   TextAttr = StartupAttr;
-  Console.Stopped = false;
   ResetConsoleInput();
 }
 
 void BindStandardChannels() {
-  AssignConsole(Input);
-  Reset(Input);
-  AssignConsole(Output);
-  Rewrite(Output);
+  BindToTextConsole(StandardInput);
+  OpenForReading(StandardInput);
+  BindToTextConsole(StandardOutput);
+  Create(StandardOutput);
 }
 
 // The screen is the standard output. A screen reports no failure: a refused write loses that
@@ -72,6 +73,76 @@ void WriteStdout(std::string_view bytes) {
 
 bool KeepsCells() {
   return Console.Mode != ConsoleMode::Batch;
+}
+
+// The terminal's own key strings, tried before the common built-in forms.
+struct TerminfoKey {
+  const char* Capability;
+  uint8_t ScanCode;
+};
+
+constexpr TerminfoKey TerminfoKeys[] = {
+    {"kcuu1", ScanCode::Up},     {"kcud1", ScanCode::Down},   {"kcub1", ScanCode::Left},
+    {"kcuf1", ScanCode::Right},  {"khome", ScanCode::Home},   {"kend", ScanCode::End},
+    {"kpp", ScanCode::PageUp},   {"knp", ScanCode::PageDown}, {"kich1", ScanCode::Insert},
+    {"kdch1", ScanCode::Delete}, {"kf1", ScanCode::F1},       {"kf2", ScanCode::F1 + 1},
+    {"kf3", ScanCode::F1 + 2},   {"kf4", ScanCode::F1 + 3},   {"kf5", ScanCode::F1 + 4},
+    {"kf6", ScanCode::F1 + 5},   {"kf7", ScanCode::F1 + 6},   {"kf8", ScanCode::F1 + 7},
+    {"kf9", ScanCode::F1 + 8},   {"kf10", ScanCode::F1 + 9},  {"kf11", ScanCode::F11},
+    {"kf12", ScanCode::F12}};
+
+void LoadTerminalKeys() {
+  for (const TerminfoKey& key : TerminfoKeys) {
+    std::string_view sequence = TerminalCapability(key.Capability);
+    if (!sequence.empty() && sequence[0] == '\x1b') AddKeySequence(sequence, key.ScanCode);
+  }
+}
+
+// Autowrap off, so the last cell never scrolls; keypad keys sent as the description names them.
+// What undoes it goes to the terminal first, so a fatal signal can put it back too.
+void SetUpTerminalState() {
+  TerminalAddRestoreBytes(Sequence::DefaultColours);
+  TerminalAddRestoreBytes(Sequence::ShowCursor);
+  TerminalAddRestoreBytes(Sequence::AutowrapOn);
+  TerminalAddRestoreBytes(TerminalCapability("rmkx"));
+  TerminalWrite(Sequence::AutowrapOff);
+  std::string_view keypadOn = TerminalCapability("smkx");
+  if (!keypadOn.empty()) TerminalWrite(keypadOn);
+}
+
+// The last frame and the cursor below the text, before the terminal is given back.
+void DrawLastFrame() {
+  DrawNow();
+  SendFrame(RenderFinish(Shadow, UpToDateModel(), Frame, FrameBufferSize));
+}
+
+// The console device: text shown at the screen's cursor on the whole screen, not in TextAttr.
+void DeviceWrite(std::string_view bytes) {
+  ActOnSignals();
+  ModelDeviceWrite(UpToDateModel(), bytes);
+  DrawSoon();
+}
+
+void WriteTextConsole(TextChannel&, std::string_view bytes) {
+  ConsoleWrite(bytes);
+}
+void WriteConsoleDevice(TextChannel&, std::string_view bytes) {
+  DeviceWrite(bytes);
+}
+int ReadTextConsole(TextChannel& channel) {
+  return TextConsoleReadLine(channel.Buffer, ConsoleLineLimit);
+}
+int ReadConsoleDevice(TextChannel& channel) {
+  return ConsoleDeviceReadLine(channel.Buffer, ConsoleLineLimit);
+}
+
+// The run-time's channels reach the console through its slots. With no terminal the console
+// device and the standard output stay the standard streams.
+void FillChannelSlots() {
+  TextConsoleDevice = {nullptr, ReadTextConsole, WriteTextConsole, nullptr, nullptr};
+  if (Console.Mode != ConsoleMode::Terminal) return;
+  ConsoleDeviceDevice = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
+  if (Console.OutputIsTerminal) StandardStreamSlot.Write = WriteConsoleDevice;
 }
 }  // namespace
 
@@ -93,38 +164,16 @@ void ConsoleStart(CodePage codePage) {
   Console.Mode = TerminalOpen() ? ConsoleMode::Terminal : ConsoleMode::Batch;
   if (Console.Mode == ConsoleMode::Terminal) {
     Console.OutputIsTerminal = TerminalIsStdout();
+    LoadTerminalKeys();
+    SetUpTerminalState();
+    RegisterUndo(DrawLastFrame);
     ForgetTerminal();
     DrawNow();
   }
   CalibrateConsoleDelay();
   TextAttr = StartupAttr;
+  FillChannelSlots();
   BindStandardChannels();
-}
-
-void ConsoleStartForTesting(CodePage codePage) {
-  SelectCodePage(codePage);
-  Console.Mode = ConsoleMode::ModelOnly;
-  Console.OutputIsTerminal = false;
-  ResetModel();
-  BindStandardChannels();
-}
-
-void ConsoleStop() {
-  if (Console.Mode != ConsoleMode::Terminal || Console.Stopped) return;
-  Console.Stopped = true;
-  DrawNow();
-  SendFrame(RenderFinish(Shadow, UpToDateModel(), Frame, FrameBufferSize));
-  TerminalRestore();
-}
-
-ConsoleMode CurrentConsoleMode() {
-  return Console.Mode;
-}
-bool HaveTerminal() {
-  return Console.Mode == ConsoleMode::Terminal;
-}
-bool StdoutIsTerminal() {
-  return Console.OutputIsTerminal;
 }
 
 void SetForeground(int color) {
@@ -144,7 +193,7 @@ void NormalText() {
 }
 
 void ClearWindow() {
-  PollSignals();
+  ActOnSignals();
   if (!KeepsCells()) return;
   ModelClearWindow(UpToDateModel(), TextAttr);
   DrawSoon();
@@ -172,7 +221,7 @@ int CursorRow() {
 }
 
 void ConsoleWrite(std::string_view bytes) {
-  PollSignals();
+  ActOnSignals();
   if (!KeepsCells()) {
     WriteStdout(bytes);
     return;
@@ -181,15 +230,5 @@ void ConsoleWrite(std::string_view bytes) {
     PendingApply(Pending, Console.Model);
     if (!PendingAppend(Pending, bytes, TextAttr)) ModelWrite(Console.Model, bytes, TextAttr);
   }
-  DrawSoon();
-}
-
-void DeviceWrite(std::string_view bytes) {
-  PollSignals();
-  if (!KeepsCells()) {
-    WriteStdout(bytes);
-    return;
-  }
-  ModelDeviceWrite(UpToDateModel(), bytes);
   DrawSoon();
 }

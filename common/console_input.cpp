@@ -4,26 +4,21 @@
 #include "common/console.h"
 #include "common/console_state.h"
 #include "common/line_editor.h"
-#include "platform/signals.h"
+#include "platform/io_codes.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
+#include "runtime/system.h"
 #include "runtime/text_channel.h"
 
 namespace {
 constexpr uint8_t EnterKey = 13;
 constexpr int ReadChunk = 64;
-// Long enough for any pending Esc of queued test input to stand alone.
-constexpr int64_t TestInputSettleMs = 1000000;
 
 LineEditor Editor;
 
 // The next key from the terminal, or from the queued test input. False when no key can come.
 bool NextKey(int& key) {
   if (KeyDecoderNext(Console.Decoder, key)) return true;
-  if (Console.Mode == ConsoleMode::ModelOnly) {
-    KeyDecoderTick(Console.Decoder, TestInputSettleMs);
-    return KeyDecoderNext(Console.Decoder, key);
-  }
   DrawNow();
   for (;;) {
     int64_t now = MonotonicMs();
@@ -37,7 +32,7 @@ bool NextKey(int& key) {
     KeyDecoderTick(Console.Decoder, now);
     if (KeyDecoderNext(Console.Decoder, key)) return true;
     // A signal or a resize ends the wait early; both are dealt with before waiting again.
-    PollSignals();
+    ActOnSignals();
     DrawNow();
   }
 }
@@ -82,6 +77,10 @@ bool EditFromStandardInput() {
   bool anyByte = false;
   for (;;) {
     int byte = StdinReadByte();
+    if (byte == Interrupted) {
+      ActOnSignals();
+      continue;
+    }
     if (Console.SkipLineFeed) {
       Console.SkipLineFeed = false;
       if (byte == '\n') continue;
@@ -105,7 +104,7 @@ bool EditFromStandardInput() {
 }
 
 int ReadEditedLine(char* buffer, int capacity, bool device) {
-  PollSignals();
+  ActOnSignals();
   LineEditorStart(
       Editor, std::string_view(Console.PreviousLine, static_cast<size_t>(Console.PreviousLength)));
   bool gotLine =
@@ -134,7 +133,7 @@ void ResetConsoleInput() {
 }
 
 uint8_t GetKey() {
-  PollSignals();
+  ActOnSignals();
   if (Console.HavePendingScanCode) {
     Console.HavePendingScanCode = false;
     return Console.PendingScanCode;
@@ -151,14 +150,10 @@ uint8_t GetKey() {
   return static_cast<uint8_t>(key);
 }
 
-int ConsoleReadLine(char* buffer, int capacity) {
+int TextConsoleReadLine(char* buffer, int capacity) {
   return ReadEditedLine(buffer, capacity, false);
 }
 
-int DeviceReadLine(char* buffer, int capacity) {
+int ConsoleDeviceReadLine(char* buffer, int capacity) {
   return ReadEditedLine(buffer, capacity, true);
-}
-
-void ConsoleFeedTestInput(std::string_view terminalBytes) {
-  for (char byte : terminalBytes) KeyDecoderFeed(Console.Decoder, static_cast<uint8_t>(byte), 0);
 }

@@ -6,7 +6,7 @@
 
 #include "common/console.h"
 #include "common/console_model.h"
-#include "platform/keys.h"
+#include "common/keys.h"
 
 struct ConsoleState {
   ConsoleMode Mode = ConsoleMode::Batch;
@@ -19,7 +19,6 @@ struct ConsoleState {
   bool SkipLineFeed = false;  // a CR ended the last line; an LF right after it belongs to it
   bool InputEnded = false;
   bool OutputIsTerminal = false;
-  bool Stopped = false;
 };
 
 extern ConsoleState Console;
@@ -31,3 +30,7 @@ ScreenModel& UpToDateModel();
 void DrawNow();
 // Starts the input half afresh.
 void ResetConsoleInput();
+// The line inputs of the text console and of the console device, with their editing keys: store
+// the line and CR LF, return the byte count, or -1 at the end of input.
+int TextConsoleReadLine(char* buffer, int capacity);
+int ConsoleDeviceReadLine(char* buffer, int capacity);

@@ -23,7 +23,7 @@ void EraseOne(LineEditor& editor) {
   Echo(editor, EchoEraseBack);
 }
 
-void Append(LineEditor& editor, char byte) {
+void AppendKey(LineEditor& editor, char byte) {
   if (editor.Length == MaxLineLength) return;
   editor.Line[editor.Length++] = byte;
   Echo(editor, byte);
@@ -33,7 +33,7 @@ void Append(LineEditor& editor, char byte) {
 bool RecallOne(LineEditor& editor) {
   if (editor.Length >= static_cast<int>(editor.Previous.size())) return false;
   if (editor.Length == MaxLineLength) return false;
-  Append(editor, editor.Previous[static_cast<size_t>(editor.Length)]);
+  AppendKey(editor, editor.Previous[static_cast<size_t>(editor.Length)]);
   return true;
 }
 }  // namespace
@@ -69,7 +69,7 @@ bool LineEditorFeed(LineEditor& editor, int key) {
       break;
   }
   if (key < 0x20 || key >= ExtendedKeyBase) return false;
-  Append(editor, static_cast<char>(key));
+  AppendKey(editor, static_cast<char>(key));
   return false;
 }
 

@@ -1,4 +1,4 @@
-#include "delayguard/delay_guard.h"
+#include "delayguard/delay_guard_steps.h"
 
 #include "runtime/io_error.h"
 #include "runtime/system.h"
@@ -23,7 +23,7 @@ bool IsConsoleDivision(const uint8_t* instruction) {
 
 void HandOn(TDivideFault& fault) {
   DivideHandler previous = PrevDivideHandler;
-  if (previous == nullptr) RunErrorAt(IoCode::DivisionByZero, fault.Location);
+  if (previous == nullptr) RunTimeErrorAt(RunTimeCode::DivisionByZero, fault.Location);
   previous(fault);
 }
 }  // namespace

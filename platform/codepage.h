@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/console.h"
+// Each program's single-byte code page: bytes are shown with its glyphs and typed letters are
+// turned into its bytes.
+enum class CodePage : uint8_t { Generator437, Analyser852 };
 
-// Chooses the code page of the run; ConsoleStart calls it.
+// Chooses the code page of the run; the console's start calls it.
 void SelectCodePage(CodePage codePage);
 CodePage CurrentCodePage();
 

@@ -1,7 +1,7 @@
 // The divide-fault trap and the one division that can raise it.
+#include <csignal>
+
 #include "platform/machine.h"
-#include "runtime/io_error.h"
-#include "runtime/system.h"
 
 namespace {
 DivideHandler DivideTrap = nullptr;
@@ -14,8 +14,10 @@ bool QuotientFits(const TRegisters& registers) {
 
 void EnterDivideTrap(TRegisters& registers, const void* location) {
   DivideHandler handler = DivideTrap;
-  // An empty slot stops the program as the run-time's handler would.
-  if (handler == nullptr) RunErrorAt(IoCode::DivisionByZero, location);
+  if (handler == nullptr) {
+    signal(SIGFPE, SIG_DFL);
+    raise(SIGFPE);
+  }
   TDivideFault fault{registers, DivideDxAxByCxBytes, location};
   handler(fault);
   registers = fault.Registers;
@@ -36,8 +38,4 @@ void SetDivideTrap(DivideHandler handler) {
   uint32_t dividend = static_cast<uint32_t>(registers.DX) << 16 | registers.AX;
   registers.AX = static_cast<uint16_t>(dividend / registers.CX);
   registers.DX = static_cast<uint16_t>(dividend % registers.CX);
-}
-
-void RuntimeDivideFault(TDivideFault& fault) {
-  RunErrorAt(IoCode::DivisionByZero, fault.Location);
 }

@@ -5,8 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-// Starts the tick count, installs the run-time's own divide-fault handler (run-time error 200)
-// and sets the processor class. A second call starts no second timer.
+// Starts the tick count and sets the processor class. A second call starts no second timer.
 void MachineStart();
 
 // --- Timer ticks ------------------------------------------------------------------------------
@@ -72,21 +71,6 @@ void SetDivideTrap(DivideHandler handler);
 inline constexpr uint8_t DivideDxAxByCxBytes[2] = {0xF7, 0xF1};
 
 // Unsigned division of DX:AX by CX into AX (quotient) and DX (remainder). A zero divisor or a
-// quotient that does not fit 16 bits enters the divide trap, then the division runs again.
+// quotient that does not fit 16 bits enters the divide trap, then the division runs again; with
+// no handler in the slot the process dies of SIGFPE, as the machine's own fault would end it.
 void DivideDxAxByCx(TRegisters& registers);
-
-// The run-time's own handler, installed by MachineStart: ends the run with run-time error 200.
-[[noreturn]] void RuntimeDivideFault(TDivideFault& fault);
-
-// --- Test seam --------------------------------------------------------------------------------
-
-// While on, the timer thread leaves the tick count alone and tests set it by hand.
-void DriveTicksForTesting(bool byTest);
-// Makes the timer thread fail to start, as where the process may start no more threads.
-void RefuseTimerThreadForTesting();
-// Sets the tick count and its low byte together.
-void SetTickCountForTesting(uint32_t ticks);
-// Replaces the host's time-slice call (nullptr puts it back); the hook says whether the host
-// supports releasing the time slice.
-using TimeSliceHook = bool (*)();
-void SetTimeSliceForTesting(TimeSliceHook hook);

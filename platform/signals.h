@@ -1,5 +1,5 @@
-// The break key and termination requests, taken as flags and acted on at the next console or
-// channel operation, never inside a handler.
+// The break key and termination requests, recorded as flags by their handlers. The platform
+// never acts on them: the run-time support takes them at its check points.
 #pragma once
 
 #include <csignal>
@@ -7,12 +7,13 @@
 extern volatile sig_atomic_t BreakPending;
 extern volatile sig_atomic_t TerminatePending;  // the signal number of SIGTERM or SIGHUP
 
+// Catches SIGINT, SIGTERM and SIGHUP with no automatic restart, so that a blocking call returns
+// and reports Interrupted; ignores SIGPIPE and SIGXFSZ, so that a refused write is an error code.
 void InstallSignalHandlers();
-// "^C", a line end and exit code 255 after the break key; the end sequence after SIGTERM or
-// SIGHUP. Returns when nothing is pending.
-void PollSignals();
 
-// The undo of each setup step, run in reverse order on every way out.
-using UndoStep = void (*)();
-void RegisterUndo(UndoStep step);
-void RunUndos();
+inline bool SignalPending() {
+  return BreakPending != 0 || TerminatePending != 0;
+}
+// Fetch and clear.
+bool TakeBreak();
+int TakeTermination();

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/signals.h"
+#include "platform/io_codes.h"
 #include "platform/write_all.h"
 
 namespace {
@@ -21,23 +21,19 @@ StreamBuffer Out;
 StreamBuffer In;
 bool InputEnded = false;
 
-bool FillInput() {
-  if (InputEnded) return false;
+// 1 with bytes in the buffer, 0 at the end of the input, or Interrupted.
+int FillInput() {
+  if (InputEnded) return 0;
   StdoutFlush();
-  for (;;) {
-    ssize_t got = ::read(0, In.Bytes, StreamBufferSize);
-    if (got > 0) {
-      In.Start = 0;
-      In.End = static_cast<int>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) {
-      PollSignals();
-      continue;
-    }
-    InputEnded = true;
-    return false;
+  ssize_t got = ::read(0, In.Bytes, StreamBufferSize);
+  if (got > 0) {
+    In.Start = 0;
+    In.End = static_cast<int>(got);
+    return 1;
   }
+  if (got < 0 && errno == EINTR) return Interrupted;
+  InputEnded = true;
+  return 0;
 }
 }  // namespace
 
@@ -59,7 +55,10 @@ int StdoutWrite(std::string_view bytes) {
 }
 
 int StdinRead(char* buffer, int capacity) {
-  if (In.Start == In.End && !FillInput()) return 0;
+  if (In.Start == In.End) {
+    int filled = FillInput();
+    if (filled <= 0) return filled;
+  }
   int count = In.End - In.Start;
   if (count > capacity) count = capacity;
   std::memcpy(buffer, In.Bytes + In.Start, static_cast<size_t>(count));
@@ -68,6 +67,10 @@ int StdinRead(char* buffer, int capacity) {
 }
 
 int StdinReadByte() {
-  if (In.Start == In.End && !FillInput()) return -1;
+  if (In.Start == In.End) {
+    int filled = FillInput();
+    if (filled == 0) return -1;
+    if (filled < 0) return filled;
+  }
   return static_cast<unsigned char>(In.Bytes[In.Start++]);
 }

@@ -8,7 +8,7 @@
 int StdoutWrite(std::string_view bytes);
 int StdoutFlush();
 // Reads up to `capacity` bytes of the standard input (after flushing the standard output);
-// returns the count, 0 at the end of the input, or -1 with errno set.
+// returns the count, 0 at the end of the input, or Interrupted when a signal came first.
 int StdinRead(char* buffer, int capacity);
-// One byte of the standard input, or -1 at its end.
+// One byte of the standard input, -1 at its end, or Interrupted.
 int StdinReadByte();

@@ -12,9 +12,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/keys.h"
-#include "platform/render.h"
-#include "platform/signals.h"
+#include "platform/undo.h"
 #include "platform/write_all.h"
 
 // The terminal description's key strings; its capability macros are not wanted here.
@@ -27,6 +25,7 @@ int TerminalFd = -1;
 termios SavedMode;
 bool ModeChanged = false;
 bool ScreenChanged = false;
+bool DescriptionLoaded = false;
 volatile sig_atomic_t ResizePending = 0;
 
 // What puts the terminal's own state back, built at start so a fatal signal only writes it.
@@ -40,44 +39,10 @@ bool FatalCaught[sizeof FatalSignals / sizeof FatalSignals[0]];
 struct sigaction SavedResizeAction;
 bool ResizeCaught = false;
 
-struct TerminfoKey {
-  const char* Capability;
-  uint8_t ScanCode;
-};
-
-constexpr TerminfoKey TerminfoKeys[] = {
-    {"kcuu1", ScanCode::Up},     {"kcud1", ScanCode::Down},   {"kcub1", ScanCode::Left},
-    {"kcuf1", ScanCode::Right},  {"khome", ScanCode::Home},   {"kend", ScanCode::End},
-    {"kpp", ScanCode::PageUp},   {"knp", ScanCode::PageDown}, {"kich1", ScanCode::Insert},
-    {"kdch1", ScanCode::Delete}, {"kf1", ScanCode::F1},       {"kf2", ScanCode::F1 + 1},
-    {"kf3", ScanCode::F1 + 2},   {"kf4", ScanCode::F1 + 3},   {"kf5", ScanCode::F1 + 4},
-    {"kf6", ScanCode::F1 + 5},   {"kf7", ScanCode::F1 + 6},   {"kf8", ScanCode::F1 + 7},
-    {"kf9", ScanCode::F1 + 8},   {"kf10", ScanCode::F1 + 9},  {"kf11", ScanCode::F11},
-    {"kf12", ScanCode::F12}};
-
-void AppendRestore(std::string_view bytes) {
-  if (RestoreLength + static_cast<int>(bytes.size()) > MaxRestoreLength) return;
-  std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
-  RestoreLength += static_cast<int>(bytes.size());
-}
-
-// A terminal string from its description, or empty when it has none.
-std::string_view TerminfoString(const char* capability) {
-  char* value = tigetstr(capability);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return std::string_view(value);
-}
-
-// Key strings of the terminal's description, and the keypad mode they are sent in.
-void LoadTerminalDescription(std::string_view& keypadOn) {
+// The terminal's description, for the capabilities that the console asks for.
+void LoadTerminalDescription() {
   int error = 0;
-  if (setupterm(nullptr, TerminalFd, &error) != 0) return;
-  for (const TerminfoKey& key : TerminfoKeys) {
-    std::string_view sequence = TerminfoString(key.Capability);
-    if (!sequence.empty() && sequence[0] == '\x1b') AddKeySequence(sequence, key.ScanCode);
-  }
-  keypadOn = TerminfoString("smkx");
-  AppendRestore(TerminfoString("rmkx"));
+  DescriptionLoaded = setupterm(nullptr, TerminalFd, &error) == 0;
 }
 
 void WriteRaw(const char* bytes, size_t count) {
@@ -168,24 +133,25 @@ bool TerminalOpen() {
     TerminalFd = -1;
     return false;
   }
-  std::string_view keypadOn;
-  AppendRestore(Sequence::DefaultColours);
-  AppendRestore(Sequence::ShowCursor);
-  AppendRestore(Sequence::AutowrapOn);
-  LoadTerminalDescription(keypadOn);
+  LoadTerminalDescription();
   CatchFatalSignals();
   EnterRawMode();
-  ScreenChanged = true;
   RegisterUndo(RestoreScreenState);
-  TerminalWrite(Sequence::AutowrapOff);
-  if (!keypadOn.empty()) TerminalWrite(keypadOn);
   return true;
 }
 
-void TerminalRestore() {
-  RestoreScreenState();
-  RestoreMode();
-  RestoreSignals();
+std::string_view TerminalCapability(const char* name) {
+  if (!DescriptionLoaded) return {};
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return std::string_view(value);
+}
+
+void TerminalAddRestoreBytes(std::string_view bytes) {
+  if (RestoreLength + static_cast<int>(bytes.size()) > MaxRestoreLength) return;
+  std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
+  RestoreLength += static_cast<int>(bytes.size());
+  ScreenChanged = true;
 }
 
 bool TerminalWrite(std::string_view bytes) {

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
-// Opens /dev/tty and sets it up for the console (raw keys, autowrap off, keypad keys sent as
-// the terminal describes them). False when there is no terminal; nothing is changed then.
+// Opens /dev/tty, loads its description and puts it in raw mode for keys; every step registers
+// its undo, so the end sequence gives the terminal back as it was found. False when there is no
+// terminal; nothing is changed then.
 bool TerminalOpen();
-// Gives the terminal back as it was found: mode, colours, autowrap, cursor shown. Safe to call
-// more than once.
-void TerminalRestore();
+// A string capability of the terminal's description (such as "smkx"), empty when it has none.
+std::string_view TerminalCapability(const char* name);
+// Bytes that put back what the caller changes in the terminal's own state (colours, cursor,
+// autowrap, keypad): written on the way out, and by a fatal signal's handler before it dies.
+void TerminalAddRestoreBytes(std::string_view bytes);
 
 // Hands every byte to the terminal across partial writes and interruptions; false on failure.
 bool TerminalWrite(std::string_view bytes);

@@ -11,7 +11,7 @@ BoundedText<255> OutFileName;
 void AssignByName(TextChannel& channel, const BoundedText<255>& name) {
   char osName[OsNameCapacity];
   int length = OsNameOf(name, osName, sizeof osName);
-  Assign(channel, std::string_view(osName, static_cast<size_t>(length)));
+  Bind(channel, std::string_view(osName, static_cast<size_t>(length)));
 }
 }  // namespace
 
@@ -21,27 +21,27 @@ void AssignFileName(TextChannel& channel, const BoundedText<255>& name) {
 
 void ReportOutput(const BoundedText<255>& name) {
   Close(OutFile);
-  RequireIo();
+  RequiredStep();
   if (!name.Empty()) OutFileName = name;
   AssignByName(OutFile, OutFileName);
-  Reset(OutFile);
+  OpenForReading(OutFile);
   // A file that exists but may not be read is still appended to: creating it anew would cut
   // away what this run wrote before.
-  int probe = IOResult();
+  int probe = Probe();
   if (probe != 0 && probe != IoCode::AccessDenied) {
-    Rewrite(OutFile);
+    Create(OutFile);
   } else {
-    Append(OutFile);
+    OpenForAppending(OutFile);
   }
-  RequireIo();
+  RequiredStep();
 }
 
 void ConsoleOutput() {
   Close(OutFile);
-  RequireIo();
-  Assign(OutFile, "CON");
-  Rewrite(OutFile);
-  RequireIo();
+  RequiredStep();
+  Bind(OutFile, "CON");
+  Create(OutFile);
+  RequiredStep();
 }
 
 BoundedText<255> GetOutFileName() {

@@ -1,5 +1,6 @@
 // A red box over the screen that waits for a key and leaves every cell as it found it.
 #include "common/console.h"
+#include "platform/codepage_text.h"
 #include "redirect/internal.h"
 #include "redirect/redirect.h"
 #include "runtime/system.h"
@@ -8,11 +9,8 @@ namespace {
 constexpr int BoxLeft = 3, BoxTop = 3, BoxRight = 75, BoxBottom = 5;
 constexpr int BoxBackground = 4;   // red
 constexpr int BoxForeground = 15;  // bright white
-constexpr std::string_view KeyPrompt =
-    "\x9A"
-    "ss\x94"
-    "n le egy billenty\xFB"
-    "t!";
+constexpr auto KeyPrompt = InCodePage852("Üssön le egy billentyűt!");
+constexpr auto RunTimeErrorNotice = InCodePage852("Futási hiba történt!");
 
 ExitRoutine PrevExitRoutine = nullptr;
 
@@ -29,7 +27,7 @@ void DrawMessageBox(const BoundedText<255>& text) {
   ClearWindow();
   ConsoleWriteRightAligned(text.View(), (text.Length + 75) / 2);
   ConsoleWrite("\r\n\r\n");
-  ConsoleWriteRightAligned(KeyPrompt, 49);
+  ConsoleWriteRightAligned(KeyPrompt.View(), 49);
 }
 
 void MessageBox(const BoundedText<255>& text) {
@@ -43,17 +41,13 @@ void MessageBox(const BoundedText<255>& text) {
 }
 
 void InstallExitNotice() {
-  PrevExitRoutine = ExitProc;
-  ExitProc = ExitNotice;
+  PrevExitRoutine = RunEnd.ExitRoutineSlot;
+  RunEnd.ExitRoutineSlot = ExitNotice;
 }
 
 void ExitNotice() {
-  if (ExitCode != 0 && ErrorAddrRecorded) {
-    MessageBox(
-        MakeText<255>("Fut\xA0"
-                      "si hiba t\x94"
-                      "rt\x82"
-                      "nt!"));
+  if (RunEnd.ExitCode != 0 && RunEnd.ErrorLocationRecorded) {
+    MessageBox(MakeText<255>(RunTimeErrorNotice.View()));
   }
-  ExitProc = PrevExitRoutine;
+  RunEnd.ExitRoutineSlot = PrevExitRoutine;
 }

@@ -3,12 +3,16 @@
 
 #include <sys/stat.h>
 
+#include "platform/codepage_text.h"
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
 #include "runtime/io_error.h"
 #include "runtime/system.h"
 
 namespace {
+constexpr auto InputFallbackNotice =
+    InCodePage852("Nem tudom az input file-t megnyitni, konzolról olvasok...");
+
 BoundedText<255> InFileName;
 
 BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) {
@@ -43,34 +47,32 @@ void EmptyReportFile(const BoundedText<255>& name) {
   int length = OsNameOf(name, osName, sizeof osName);
   std::string_view reportName(osName, static_cast<size_t>(length));
   if (NamesOpenFile(InFile, reportName) || NamesInputFile(reportName)) {
-    SetIoError(IoCode::AccessDenied);
+    RecordIoError(IoCode::AccessDenied);
   } else {
-    Rewrite(OutFile);
+    Create(OutFile);
   }
-  RequireIo();
+  RequiredStep();
 }
 }  // namespace
 
 void ConsoleInput() {
-  Assign(InFile, "CON");
-  Reset(InFile);
-  RequireIo();
+  Bind(InFile, "CON");
+  OpenForReading(InFile);
+  RequiredStep();
 }
 
 void FileInput(const BoundedText<255>& name) {
   if (!name.Empty()) InFileName = name;
   AssignFileName(InFile, InFileName);
-  Reset(InFile);
-  if (IOResult() != 0) {
-    MessageBox(
-        MakeText<255>("Nem tudom az input file-t megnyitni, konzolr\xA2"
-                      "l olvasok..."));
+  OpenForReading(InFile);
+  if (Probe() != 0) {
+    MessageBox(MakeText<255>(InputFallbackNotice.View()));
     ConsoleInput();
   }
 }
 
 void RedirectStart() {
-  int count = ParamCount();
+  int count = CommandLineParameterCount();
   if (count == 1 || count == 2) InstallExitNotice();
   if (count == 0) {
     ConsoleInput();

@@ -9,8 +9,8 @@
 
 // The main program reads all its entry from InFile and writes all its text to OutFile: they are
 // the run-time's standard channels, so the end sequence closes them.
-inline TextChannel& InFile = Input;
-inline TextChannel& OutFile = Output;
+inline TextChannel& InFile = StandardInput;
+inline TextChannel& OutFile = StandardOutput;
 
 // Binds InFile and OutFile from the command line; may show message boxes and install
 // ExitNotice.

@@ -2,30 +2,34 @@
 // writes do nothing; binding, opening and closing still act.
 #pragma once
 
-namespace IoCode {
-constexpr int FileNotFound = 2;
-constexpr int PathNotFound = 3;
-constexpr int TooManyOpenFiles = 4;
-constexpr int AccessDenied = 5;
-constexpr int FileExists = 80;  // only from creating a file that must be new
-constexpr int ReadPastEnd = 100;
-constexpr int DiskWrite = 101;
-constexpr int FileNotOpen = 103;
-constexpr int NotOpenForInput = 104;
-constexpr int NotOpenForOutput = 105;
-constexpr int InvalidNumber = 106;
+#include "platform/io_codes.h"
+
+// The codes of run-time errors that are not input or output.
+namespace RunTimeCode {
 constexpr int DivisionByZero = 200;
 constexpr int RangeCheck = 201;
-}  // namespace IoCode
+}  // namespace RunTimeCode
+
+// The pending code; 0 when none. Read it through the routines below.
+extern int PendingIoCode;
 
 // Records a failure unless one is already pending.
-void SetIoError(int code);
+inline void RecordIoError(int code) {
+  if (PendingIoCode == 0) PendingIoCode = code;
+}
 // The pending code without clearing it.
-int PendingIoError();
+inline int PendingIoError() {
+  return PendingIoCode;
+}
 // A probe: fetches and clears the pending code.
-int IOResult();
-// A required step: a pending code becomes a run-time error at the caller's place.
-void RequireIo();
+int Probe();
 
-// The operating system's error number as one of the codes above.
-int IoCodeFromErrno(int error);
+// A required step: a pending code becomes a run-time error at the caller's place. The test is
+// inline at each step; the failure is out of line and takes its own return address as the place,
+// so every step keeps a location of its own. It is not marked noreturn, so that the compiler
+// does not merge the failing calls of several steps into one.
+[[gnu::noinline, gnu::cold]] void RequiredStepFailed();
+[[gnu::always_inline]] inline void RequiredStep() {
+  if (PendingIoCode != 0) [[unlikely]]
+    RequiredStepFailed();
+}

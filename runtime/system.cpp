@@ -1,25 +1,16 @@
 #include "runtime/system.h"
 
-#include <unistd.h>
-
-#include <csignal>
-
 #include <cstdio>
 
-#include "common/console.h"
 #include "platform/machine.h"
-#include "platform/signals.h"
+#include "platform/process.h"
 #include "platform/std_streams.h"
+#include "platform/undo.h"
 #include "runtime/checked_table.h"
 #include "runtime/io_error.h"
 #include "runtime/text_channel.h"
 
-ExitRoutine ExitProc = nullptr;
-int ExitCode = 0;
-bool ErrorAddrRecorded = false;
-uint32_t ErrorAddr = 0;
-
-extern "C" const char __executable_start;
+TRunEnd RunEnd;
 
 namespace {
 int ArgumentCount = 0;
@@ -29,44 +20,49 @@ void CloseStandardChannel(TextChannel& channel) {
   if (channel.Mode != ChannelMode::Closed) Close(channel);
 }
 
+// Through the standard stream's binding, so that it reaches the terminal's screen when the
+// standard output leads there.
 void WriteErrorLine() {
   char line[48];
-  int length = std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n",
-                             ExitCode % 1000, static_cast<unsigned>(ErrorAddr >> 16),
-                             static_cast<unsigned>(ErrorAddr & 0xFFFF));
-  std::string_view text(line, static_cast<size_t>(length));
-  if (StdoutIsTerminal()) {
-    DeviceWrite(text);
-  } else {
-    StdoutWrite(text);
-  }
+  int length =
+      std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n",
+                    RunEnd.ExitCode % 1000, static_cast<unsigned>(RunEnd.ErrorLocation >> 16),
+                    static_cast<unsigned>(RunEnd.ErrorLocation & 0xFFFF));
+  StandardStreamSlot.Write(StandardOutput, std::string_view(line, static_cast<size_t>(length)));
+  Probe();
 }
 
+// One way out: the exit routines, the standard channels closed, every open file written out,
+// the error line, then the undo steps in reverse order of their setup.
 [[noreturn]] void EndSequence() {
   // A run-time error inside an exit routine comes back here with the slot already emptied.
-  while (ExitProc != nullptr) {
-    ExitRoutine routine = ExitProc;
-    ExitProc = nullptr;
+  while (RunEnd.ExitRoutineSlot != nullptr) {
+    ExitRoutine routine = RunEnd.ExitRoutineSlot;
+    RunEnd.ExitRoutineSlot = nullptr;
     routine();
   }
-  IOResult();
-  CloseStandardChannel(Input);
-  CloseStandardChannel(Output);
-  IOResult();
-  FlushAllFiles();
-  if (ErrorAddrRecorded) WriteErrorLine();
-  ConsoleStop();
+  Probe();
+  CloseStandardChannel(StandardInput);
+  CloseStandardChannel(StandardOutput);
+  Probe();
+  WriteOutOpenFiles();
+  Probe();
+  if (RunEnd.ErrorLocationRecorded) WriteErrorLine();
   StdoutFlush();
   RunUndos();
-  _exit(ExitCode);
+  EndProcess(RunEnd.ExitCode);
+}
+
+void RuntimeDivideFault(TDivideFault& fault) {
+  RunTimeErrorAt(RunTimeCode::DivisionByZero, fault.Location);
 }
 }  // namespace
 
-int ParamCount() {
+int CommandLineParameterCount() {
   return ArgumentCount > 0 ? ArgumentCount - 1 : 0;
 }
 
-const char* ParamStr(int index) {
+const char* CommandLineParameter(int index) {
   return index >= 0 && index < ArgumentCount ? Arguments[index] : "";
 }
 
@@ -74,39 +70,39 @@ void RuntimeStart(int argc, char** argv) {
   ArgumentCount = argc;
   Arguments = argv;
   InstallSignalHandlers();
-  // A write past the file-size limit is a refused write (error 101), not the end of the program
-  // with its buffers lost.
-  signal(SIGXFSZ, SIG_IGN);
-  Assign(Input, "");
-  Reset(Input);
-  Assign(Output, "");
-  Rewrite(Output);
+  Bind(StandardInput, "");
+  OpenForReading(StandardInput);
+  Bind(StandardOutput, "");
+  Create(StandardOutput);
   MachineStart();
+  SetDivideTrap(RuntimeDivideFault);
 }
 
-uint32_t ProgramOffset(const void* address) {
-  auto offset =
-      reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(&__executable_start);
-  return static_cast<uint32_t>(offset);
-}
-
-void RunErrorAt(int code, const void* location) {
-  ExitCode = code;
-  ErrorAddrRecorded = true;
-  ErrorAddr = ProgramOffset(location);
+void RunTimeErrorAt(int code, const void* location) {
+  RunEnd.ExitCode = code;
+  RunEnd.ErrorLocationRecorded = true;
+  RunEnd.ErrorLocation = ProgramOffset(location);
   EndSequence();
 }
 
-[[gnu::noinline]] void RunError(int code) {
-  RunErrorAt(code, __builtin_return_address(0));
+[[gnu::noinline]] void RunTimeError(int code) {
+  RunTimeErrorAt(code, __builtin_return_address(0));
 }
 
 void RangeCheckFailed() {
-  RunErrorAt(IoCode::RangeCheck, __builtin_return_address(0));
+  RunTimeErrorAt(RunTimeCode::RangeCheck, __builtin_return_address(0));
 }
 
-void Halt(int code) {
-  ExitCode = code;
-  ErrorAddrRecorded = false;
+void EndRun(int code) {
+  RunEnd.ExitCode = code;
+  RunEnd.ErrorLocationRecorded = false;
   EndSequence();
+}
+
+void ActOnPendingSignal() {
+  if (TakeBreak()) {
+    TextConsoleDevice.Write(StandardOutput, "^C\r\n");
+    EndRun(255);
+  }
+  if (int signal = TakeTermination(); signal != 0) EndRun(128 + signal);
 }

@@ -1,28 +1,19 @@
 #include "runtime/text_channel.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "common/console.h"
-#include "platform/signals.h"
+#include "platform/io_codes.h"
 #include "platform/std_streams.h"
-#include "platform/write_all.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
 #include "runtime/system.h"
 
-TextChannel Input;
-TextChannel Output;
+TextChannel StandardInput;
+TextChannel StandardOutput;
 
 namespace {
 constexpr int MaxOpenFiles = 16;
 constexpr int NumberTokenLimit = 32;
-constexpr int ConsoleLineLimit = 128;  // 126 characters and the line end
 
 // Open file channels with output, written out by the end sequence whatever ends the run.
 TextChannel* OpenOutputFiles[MaxOpenFiles];
@@ -47,140 +38,89 @@ bool IsConsoleDeviceName(std::string_view name) {
          (name[2] | 0x20) == 'n';
 }
 
-// ENOENT means a missing file or a missing directory on the way; the two have their own codes.
-int OpenFailureCode(const char* path, int error) {
-  if (error != ENOENT) return IoCodeFromErrno(error);
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr || slash == path) return IoCode::FileNotFound;
-  char directory[OsNameCapacity];
-  size_t length = static_cast<size_t>(slash - path);
-  std::memcpy(directory, path, length);
-  directory[length] = 0;
-  struct stat info;
-  return stat(directory, &info) == 0 ? IoCode::FileNotFound : IoCode::PathNotFound;
-}
-
 void ResetBuffer(TextChannel& channel) {
   channel.BufferPos = channel.BufferEnd = 0;
   channel.InputEnded = false;
   channel.SkipLf = false;
 }
 
-// Opens the channel's file; false with the failure pending.
-bool OpenFile(TextChannel& channel, int flags) {
+// --- Files ------------------------------------------------------------------------------------
+
+bool OpenFile(TextChannel& channel, FileAccess access) {
   if (channel.NameTooLong || std::memchr(channel.OsName, 0, channel.OsNameLength) != nullptr) {
-    SetIoError(IoCode::PathNotFound);
+    RecordIoError(IoCode::PathNotFound);
     return false;
   }
-  int fd;
   // An open can wait without end (a named pipe with no other end): a signal ends the run here
   // as it does at any other wait.
-  for (;;) {
-    fd = ::open(channel.OsName, flags | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EINTR) break;
-    PollSignals();
-  }
-  if (fd < 0) {
-    SetIoError(OpenFailureCode(channel.OsName, errno));
+  int result;
+  while ((result = FileOpen(channel.OsName, access, channel.Fd)) == Interrupted) ActOnSignals();
+  if (result != 0) {
+    RecordIoError(result);
     return false;
   }
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    SetIoError(IoCode::AccessDenied);
-    return false;
-  }
-  channel.Fd = fd;
+  if (access != FileAccess::Read) RememberOutputFile(channel);
   return true;
-}
-
-void Open(TextChannel& channel, ChannelMode mode, int fileFlags) {
-  if (channel.Mode != ChannelMode::Closed) Close(channel);
-  ResetBuffer(channel);
-  if (channel.Kind == Binding::None) {
-    SetIoError(IoCode::FileNotOpen);
-    return;
-  }
-  if (channel.Kind == Binding::File && !OpenFile(channel, fileFlags)) return;
-  channel.Mode = mode;
-  if (mode == ChannelMode::Output && channel.Kind == Binding::File) RememberOutputFile(channel);
-}
-
-void FlushFile(TextChannel& channel) {
-  if (channel.BufferEnd == 0) return;
-  int error = WriteAllBytes(channel.Fd, {channel.Buffer, static_cast<size_t>(channel.BufferEnd)});
-  channel.BufferEnd = 0;
-  if (error != 0) SetIoError(IoCode::DiskWrite);
-}
-
-// The operating system's own streams reach the terminal through the screen model when they
-// lead to it.
-void WriteStream(std::string_view bytes, bool toTerminal) {
-  if (toTerminal) {
-    DeviceWrite(bytes);
-    return;
-  }
-  if (StdoutWrite(bytes) != 0 || StdoutFlush() != 0) SetIoError(IoCode::DiskWrite);
-}
-
-void Put(TextChannel& channel, std::string_view bytes) {
-  switch (channel.Kind) {
-    case Binding::TextConsole:
-      ConsoleWrite(bytes);
-      return;
-    case Binding::ConsoleDevice:
-      WriteStream(bytes, HaveTerminal());
-      return;
-    case Binding::StandardStream:
-      WriteStream(bytes, StdoutIsTerminal());
-      return;
-    case Binding::File:
-      while (!bytes.empty() && PendingIoError() == 0) {
-        if (channel.BufferEnd == ChannelBufferSize) FlushFile(channel);
-        size_t room = static_cast<size_t>(ChannelBufferSize - channel.BufferEnd);
-        size_t taken = bytes.size() < room ? bytes.size() : room;
-        std::memcpy(channel.Buffer + channel.BufferEnd, bytes.data(), taken);
-        channel.BufferEnd += static_cast<int>(taken);
-        bytes.remove_prefix(taken);
-      }
-      return;
-    case Binding::None:
-      return;
-  }
 }
 
 int ReadFile(TextChannel& channel) {
   for (;;) {
-    ssize_t got = ::read(channel.Fd, channel.Buffer, ChannelBufferSize);
-    if (got >= 0) return static_cast<int>(got);
-    if (errno != EINTR) {
-      SetIoError(IoCode::ReadPastEnd);
+    int got = FileRead(channel.Fd, channel.Buffer, ChannelBufferSize);
+    if (got >= 0) return got;
+    if (got != Interrupted) {
+      RecordIoError(-got);
       return 0;
     }
-    PollSignals();
+    ActOnSignals();
   }
 }
 
+void FlushFile(TextChannel& channel) {
+  if (channel.BufferEnd == 0) return;
+  int error = FileWrite(channel.Fd, {channel.Buffer, static_cast<size_t>(channel.BufferEnd)});
+  channel.BufferEnd = 0;
+  if (error != 0) RecordIoError(error);
+}
+
+void WriteFile(TextChannel& channel, std::string_view bytes) {
+  while (!bytes.empty() && PendingIoError() == 0) {
+    if (channel.BufferEnd == ChannelBufferSize) FlushFile(channel);
+    size_t room = static_cast<size_t>(ChannelBufferSize - channel.BufferEnd);
+    size_t taken = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(channel.Buffer + channel.BufferEnd, bytes.data(), taken);
+    channel.BufferEnd += static_cast<int>(taken);
+    bytes.remove_prefix(taken);
+  }
+}
+
+void CloseFile(TextChannel& channel) {
+  if (channel.Mode == ChannelMode::Output) ForgetOutputFile(channel);
+  int error = FileClose(channel.Fd);
+  if (error != 0 && channel.Mode == ChannelMode::Output) RecordIoError(error);
+  channel.Fd = -1;
+}
+
+// --- The standard streams ---------------------------------------------------------------------
+
+int ReadStandardInput(TextChannel& channel) {
+  int got;
+  while ((got = StdinRead(channel.Buffer, ChannelBufferSize)) == Interrupted) ActOnSignals();
+  return got;
+}
+
+void WriteStandardOutput(TextChannel&, std::string_view bytes) {
+  if (StdoutWrite(bytes) != 0 || StdoutFlush() != 0) RecordIoError(IoCode::DiskWrite);
+}
+
+void FlushStandardOutput(TextChannel&) {
+  if (StdoutFlush() != 0) RecordIoError(IoCode::DiskWrite);
+}
+
+// --- Reading ----------------------------------------------------------------------------------
+
 // Fills the buffer from the binding's source; false at the end of the input.
 bool Refill(TextChannel& channel) {
-  int got = 0;
-  switch (channel.Kind) {
-    case Binding::TextConsole:
-      got = ConsoleReadLine(channel.Buffer, ConsoleLineLimit);
-      break;
-    case Binding::ConsoleDevice:
-      got = HaveTerminal() ? DeviceReadLine(channel.Buffer, ConsoleLineLimit)
-                           : StdinRead(channel.Buffer, ChannelBufferSize);
-      break;
-    case Binding::StandardStream:
-      got = StdinRead(channel.Buffer, ChannelBufferSize);
-      break;
-    case Binding::File:
-      got = ReadFile(channel);
-      break;
-    case Binding::None:
-      break;
-  }
+  int got = channel.Device->Read(channel);
   channel.BufferPos = 0;
   channel.BufferEnd = got > 0 ? got : 0;
   return got > 0;
@@ -214,25 +154,22 @@ void Take(TextChannel& channel) {
   channel.BufferPos++;
 }
 
-bool ReadAllowed(TextChannel& channel) {
-  PollSignals();
+bool Allowed(TextChannel& channel, ChannelMode wanted, int wrongModeCode) {
+  ActOnSignals();
   if (PendingIoError() != 0) return false;
-  if (channel.Mode != ChannelMode::Input) {
-    SetIoError(channel.Mode == ChannelMode::Closed ? IoCode::FileNotOpen : IoCode::NotOpenForInput);
+  if (channel.Mode != wanted) {
+    RecordIoError(channel.Mode == ChannelMode::Closed ? IoCode::FileNotOpen : wrongModeCode);
     return false;
   }
   return true;
 }
 
+bool ReadAllowed(TextChannel& channel) {
+  return Allowed(channel, ChannelMode::Input, IoCode::NotOpenForInput);
+}
+
 bool WriteAllowed(TextChannel& channel) {
-  PollSignals();
-  if (PendingIoError() != 0) return false;
-  if (channel.Mode != ChannelMode::Output) {
-    SetIoError(channel.Mode == ChannelMode::Closed ? IoCode::FileNotOpen
-                                                   : IoCode::NotOpenForOutput);
-    return false;
-  }
-  return true;
+  return Allowed(channel, ChannelMode::Output, IoCode::NotOpenForOutput);
 }
 
 // Takes the bytes of one line up to its end; stores at most `capacity` of them.
@@ -249,14 +186,32 @@ int TakeLine(TextChannel& channel, char* bytes, int capacity) {
   }
   return stored;
 }
+
+void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
+  if (channel.Mode != ChannelMode::Closed) Close(channel);
+  ResetBuffer(channel);
+  if (channel.Device == nullptr) {
+    RecordIoError(IoCode::FileNotOpen);
+    return;
+  }
+  if (channel.Device->Open != nullptr && !channel.Device->Open(channel, access)) return;
+  channel.Mode = mode;
+}
 }  // namespace
 
-void AssignConsole(TextChannel& channel) {
-  channel.Kind = Binding::TextConsole;
+const ChannelDevice FileDevice = {OpenFile, ReadFile, WriteFile, FlushFile, CloseFile};
+const ChannelDevice StandardStreamDevice = {nullptr, ReadStandardInput, WriteStandardOutput,
+                                            FlushStandardOutput, nullptr};
+ChannelDevice TextConsoleDevice = StandardStreamDevice;
+ChannelDevice ConsoleDeviceDevice = StandardStreamDevice;
+ChannelDevice StandardStreamSlot = StandardStreamDevice;
+
+void BindToTextConsole(TextChannel& channel) {
+  channel.Device = &TextConsoleDevice;
   channel.OsNameLength = 0;
 }
 
-void Assign(TextChannel& channel, std::string_view osName) {
+void Bind(TextChannel& channel, std::string_view osName) {
   if (channel.Mode != ChannelMode::Closed) Close(channel);
   channel.NameTooLong = osName.size() >= OsNameCapacity;
   size_t length = channel.NameTooLong ? 0 : osName.size();
@@ -264,59 +219,50 @@ void Assign(TextChannel& channel, std::string_view osName) {
   channel.OsName[length] = 0;
   channel.OsNameLength = static_cast<uint16_t>(length);
   if (osName.empty()) {
-    channel.Kind = Binding::StandardStream;
+    channel.Device = &StandardStreamSlot;
   } else if (IsConsoleDeviceName(osName)) {
-    channel.Kind = Binding::ConsoleDevice;
+    channel.Device = &ConsoleDeviceDevice;
   } else {
-    channel.Kind = Binding::File;
+    channel.Device = &FileDevice;
   }
 }
 
-void Reset(TextChannel& channel) {
-  Open(channel, ChannelMode::Input, O_RDONLY);
+void OpenForReading(TextChannel& channel) {
+  Open(channel, ChannelMode::Input, FileAccess::Read);
 }
 
-void Rewrite(TextChannel& channel) {
-  Open(channel, ChannelMode::Output, O_WRONLY | O_CREAT | O_TRUNC);
+void Create(TextChannel& channel) {
+  Open(channel, ChannelMode::Output, FileAccess::CreateOrEmpty);
 }
 
-void RewriteNew(TextChannel& channel) {
-  Open(channel, ChannelMode::Output, O_WRONLY | O_CREAT | O_EXCL);
+void CreateNew(TextChannel& channel) {
+  Open(channel, ChannelMode::Output, FileAccess::CreateNew);
 }
 
-void Append(TextChannel& channel) {
-  Open(channel, ChannelMode::Output, O_WRONLY | O_APPEND);
+void OpenForAppending(TextChannel& channel) {
+  Open(channel, ChannelMode::Output, FileAccess::AppendAtEnd);
 }
 
 void Close(TextChannel& channel) {
   if (channel.Mode == ChannelMode::Closed) {
-    SetIoError(IoCode::FileNotOpen);
+    RecordIoError(IoCode::FileNotOpen);
     return;
   }
-  if (channel.Kind == Binding::File) {
-    if (channel.Mode == ChannelMode::Output) {
-      FlushFile(channel);
-      ForgetOutputFile(channel);
-    }
-    if (::close(channel.Fd) != 0 && channel.Mode == ChannelMode::Output && errno != EINTR) {
-      SetIoError(IoCode::DiskWrite);
-    }
-    channel.Fd = -1;
-  } else if (channel.Mode == ChannelMode::Output && channel.Kind == Binding::StandardStream) {
-    if (StdoutFlush() != 0) SetIoError(IoCode::DiskWrite);
-  }
+  const ChannelDevice& device = *channel.Device;
+  if (channel.Mode == ChannelMode::Output && device.Flush != nullptr) device.Flush(channel);
+  if (device.Close != nullptr) device.Close(channel);
   channel.Mode = ChannelMode::Closed;
   ResetBuffer(channel);
 }
 
-[[gnu::noinline]] int32_t ReadInteger(TextChannel& channel) {
+[[gnu::noinline]] int32_t ReadWholeNumber(TextChannel& channel) {
   if (!ReadAllowed(channel)) return 0;
   int byte = Peek(channel);
   while (byte >= 0 && byte <= ' ') {
     Take(channel);
     byte = Peek(channel);
   }
-  if (byte < 0) RunErrorAt(IoCode::ReadPastEnd, __builtin_return_address(0));
+  if (byte < 0) RunTimeErrorAt(IoCode::ReadPastEnd, __builtin_return_address(0));
   char token[NumberTokenLimit];
   int length = 0;
   while (byte > ' ' && length < NumberTokenLimit) {
@@ -326,7 +272,7 @@ void Close(TextChannel& channel) {
   }
   int32_t value = 0;
   if (!ParseWholeNumber(std::string_view(token, static_cast<size_t>(length)), value)) {
-    SetIoError(IoCode::InvalidNumber);
+    RecordIoError(IoCode::InvalidNumber);
     return 0;
   }
   return value;
@@ -334,7 +280,7 @@ void Close(TextChannel& channel) {
 
 [[gnu::noinline]] int ReadLineBytes(TextChannel& channel, char* bytes, int capacity) {
   if (!ReadAllowed(channel)) return 0;
-  if (Peek(channel) < 0) RunErrorAt(IoCode::ReadPastEnd, __builtin_return_address(0));
+  if (Peek(channel) < 0) RunTimeErrorAt(IoCode::ReadPastEnd, __builtin_return_address(0));
   return TakeLine(channel, bytes, capacity);
 }
 
@@ -348,15 +294,15 @@ void Write(TextChannel& channel, std::string_view text, int width) {
   if (!WriteAllowed(channel)) return;
   for (int pad = width - static_cast<int>(text.size()); pad > 0;) {
     int chunk = pad < 64 ? pad : 64;
-    Put(channel, std::string_view(Blanks, static_cast<size_t>(chunk)));
+    channel.Device->Write(channel, std::string_view(Blanks, static_cast<size_t>(chunk)));
     pad -= chunk;
   }
-  Put(channel, text);
+  channel.Device->Write(channel, text);
 }
 
 void WriteNumber(TextChannel& channel, int64_t value, int width) {
   char digits[24];
-  int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+  int length = FormatWholeNumber(value, digits);
   Write(channel, std::string_view(digits, static_cast<size_t>(length)), width);
 }
 
@@ -365,17 +311,15 @@ void WriteLineEnd(TextChannel& channel) {
 }
 
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
-  if (channel.Kind != Binding::File || channel.Mode == ChannelMode::Closed) return false;
+  if (channel.Device != &FileDevice || channel.Mode == ChannelMode::Closed) return false;
   if (osName.size() >= OsNameCapacity) return false;
   char path[OsNameCapacity];
   std::memcpy(path, osName.data(), osName.size());
   path[osName.size()] = 0;
-  struct stat named, open;
-  return stat(path, &named) == 0 && fstat(channel.Fd, &open) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  return NamesOpenFile(channel.Fd, path);
 }
 
-void FlushAllFiles() {
+void WriteOutOpenFiles() {
   for (auto* channel : OpenOutputFiles) {
     if (channel != nullptr) FlushFile(*channel);
   }

@@ -6,17 +6,46 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/files.h"
 #include "runtime/bounded_text.h"
 
-enum class Binding : uint8_t { None, TextConsole, ConsoleDevice, StandardStream, File };
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
 constexpr int ChannelBufferSize = 16384;
 constexpr int OsNameCapacity = 1024;
 constexpr char EndOfInputByte = 0x1A;
+// A line of the console's line input: 126 characters and the line end.
+constexpr int ConsoleLineLimit = 128;
+
+struct TextChannel;
+
+// What a binding does with a channel's bytes. Failures are recorded as the pending error.
+struct ChannelDevice {
+  // Readies the channel for its mode (a file is opened); false with the failure recorded.
+  bool (*Open)(TextChannel& channel, FileAccess access);
+  // Fills the channel's buffer with the next bytes (a line, for the console): their count, 0 at
+  // the end of the input.
+  int (*Read)(TextChannel& channel);
+  // Takes bytes for output.
+  void (*Write)(TextChannel& channel, std::string_view bytes);
+  // Hands what the channel holds to the operating system.
+  void (*Flush)(TextChannel& channel);
+  // Ends the binding's use by the channel; called after Flush.
+  void (*Close)(TextChannel& channel);
+};
+
+// The run-time's own bindings: files and the process's standard streams.
+extern const ChannelDevice FileDevice;
+extern const ChannelDevice StandardStreamDevice;
+// Slots that the console fills at its start, with the standard streams in them until then: the
+// text console, the console device "CON", and the standard output when it leads to the
+// terminal.
+extern ChannelDevice TextConsoleDevice;
+extern ChannelDevice ConsoleDeviceDevice;
+extern ChannelDevice StandardStreamSlot;
 
 struct TextChannel {
-  Binding Kind = Binding::None;
+  const ChannelDevice* Device = nullptr;  // null: not bound
   ChannelMode Mode = ChannelMode::Closed;
   int Fd = -1;
   bool InputEnded = false;  // the end of file or the byte 0x1A has been reached
@@ -30,24 +59,24 @@ struct TextChannel {
 };
 
 // The standard input and output channels of the run-time support.
-extern TextChannel Input;
-extern TextChannel Output;
+extern TextChannel StandardInput;
+extern TextChannel StandardOutput;
 
 // Binds a closed channel to the text console.
-void AssignConsole(TextChannel& channel);
+void BindToTextConsole(TextChannel& channel);
 // Binds a channel by name (closing it first if open), given in the operating system's bytes: the
 // empty name is the standard stream, "CON" in any case the console device, anything else a file.
-void Assign(TextChannel& channel, std::string_view osName);
+void Bind(TextChannel& channel, std::string_view osName);
 
-void Reset(TextChannel& channel);       // open for reading
-void Rewrite(TextChannel& channel);     // create, or cut an existing file to length 0, for writing
-void RewriteNew(TextChannel& channel);  // create a file that must not exist yet (FileExists)
-void Append(TextChannel& channel);      // open for writing at the end
-void Close(TextChannel& channel);       // writes out what is buffered; a failure stays pending
+void OpenForReading(TextChannel& channel);
+void Create(TextChannel& channel);            // create, or cut an existing file to length 0
+void CreateNew(TextChannel& channel);         // create a file that must not exist yet (80)
+void OpenForAppending(TextChannel& channel);  // open for writing at the end
+void Close(TextChannel& channel);  // writes out what is buffered; a failure stays pending
 
 // Reads a whole number: skips bytes up to the blank, takes the next run of at most 32 bytes
 // above the blank. Not a number, or out of 32-bit range: 0 and error 106 pending.
-int32_t ReadInteger(TextChannel& channel);
+int32_t ReadWholeNumber(TextChannel& channel);
 // Reads one line; the first `capacity` bytes are stored, the rest of the line is skipped.
 // Returns the number of bytes stored.
 int ReadLineBytes(TextChannel& channel, char* bytes, int capacity);
@@ -67,4 +96,4 @@ void WriteLineEnd(TextChannel& channel);  // CR LF
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
 
 // Hands buffered output of every open file channel to the operating system (end sequence).
-void FlushAllFiles();
+void WriteOutOpenFiles();

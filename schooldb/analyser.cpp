@@ -1,57 +1,26 @@
 #include "schooldb/analyser.h"
 
+#include "platform/codepage_text.h"
 #include "platform/system_date.h"
 #include "redirect/redirect.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
 
-AnalyserState State;
+AnalyserState Analyser;
 
 namespace {
-// Texts in code page 852.
-constexpr std::string_view SchoolTitle =
-    "Iskolai adatb\xA0"
-    "zis";
-constexpr std::string_view CountPrompt =
-    "Tanul\xA2"
-    "k sz\xA0"
-    "ma:";
-constexpr std::string_view StudentHeading =
-    ". tanul\xA2"
-    " neve \x82"
-    "s szem\x82"
-    "lyi sz\xA0"
-    "ma ";
-constexpr std::string_view StudentHint =
-    " (K\x81"
-    "l\x94"
-    "n sorokban, utols\xA2"
-    " ut\xA0"
-    "n \x81"
-    "res sor):";
-constexpr std::string_view NamePrompt = " Neve:";
-constexpr std::string_view IdPrompt =
-    "Szem\x82"
-    "lyi sz\xA0"
-    "ma:";
-constexpr std::string_view WholeSchoolTitle = "Iskola";
-constexpr std::string_view ResultTitle =
-    "Eredm\x82"
-    "ny";
-constexpr std::string_view GirlsTitle =
-    "L\xA0"
-    "nyok";
-constexpr std::string_view BoysTitle =
-    "Fi\xA3"
-    "k";
-constexpr std::string_view OldestGirlLabel =
-    "Legid\x8B"
-    "sb l\xA0"
-    "ny: ";
-constexpr std::string_view OldestBoyLabel =
-    "Legid\x8B"
-    "sb fi\xA3"
-    ": ";
+constexpr auto SchoolTitle = InCodePage852("Iskolai adatbázis");
+constexpr auto CountPrompt = InCodePage852("Tanulók száma:");
+constexpr auto StudentHeading = InCodePage852(". tanuló neve és személyi száma ");
+constexpr auto StudentHint = InCodePage852(" (Külön sorokban, utolsó után üres sor):");
+constexpr auto NamePrompt = InCodePage852(" Neve:");
+constexpr auto IdPrompt = InCodePage852("Személyi száma:");
+constexpr auto WholeSchoolTitle = InCodePage852("Iskola");
+constexpr auto ResultTitle = InCodePage852("Eredmény");
+constexpr auto GirlsTitle = InCodePage852("Lányok");
+constexpr auto BoysTitle = InCodePage852("Fiúk");
+constexpr auto OldestGirlLabel = InCodePage852("Legidősb lány: ");
+constexpr auto OldestBoyLabel = InCodePage852("Legidősb fiú: ");
 constexpr std::string_view AgeLabel = "  Kora:";
 constexpr std::string_view NobodyText = "nincs";
 
@@ -60,15 +29,15 @@ constexpr int32_t NoStudentAge = -1;
 // A prompt whose read cannot succeed while a failure is pending would ask again without end:
 // such a failure ends the run.
 void StopOnPendingFailure() {
-  if (PendingIoError() != 0) RequireIo();
+  if (PendingIoError() != 0) RequiredStep();
 }
 
 int32_t ReadStudentCount() {
   int32_t count = 0;
   do {
-    Write(OutFile, CountPrompt);
-    count = ReadInteger(InFile);
-    if (PendingIoError() == IoCode::InvalidNumber) IOResult();
+    Write(OutFile, CountPrompt.View());
+    count = ReadWholeNumber(InFile);
+    if (PendingIoError() == IoCode::InvalidNumber) Probe();
     StopOnPendingFailure();
     SkipLine(InFile);
   } while (count < 1 || count > MaxElem);
@@ -86,12 +55,12 @@ void ReadAnswer(std::string_view prompt, BoundedText<Capacity>& answer) {
 
 void ReadStudent(int32_t row) {
   WriteNumber(OutFile, row, 2);
-  Write(OutFile, StudentHeading);
-  Write(OutFile, StudentHint);
+  Write(OutFile, StudentHeading.View());
+  Write(OutFile, StudentHint.View());
   WriteLineEnd(OutFile);
-  TElem& student = State.School[row];
-  ReadAnswer(NamePrompt, student.Name);
-  ReadAnswer(IdPrompt, student.PersonalId);
+  TElem& student = Analyser.School[row];
+  ReadAnswer(NamePrompt.View(), student.Name);
+  ReadAnswer(IdPrompt.View(), student.PersonalId);
 }
 
 void ShowOldest(std::string_view label, int32_t row, int32_t age) {
@@ -102,7 +71,7 @@ void ShowOldest(std::string_view label, int32_t row, int32_t age) {
     WriteLineEnd(OutFile);
     return;
   }
-  const TElem& student = State.School[row];
+  const TElem& student = Analyser.School[row];
   Write(OutFile, student.Name.View());
   Write(OutFile, " (");
   Write(OutFile, student.PersonalId.View());
@@ -115,11 +84,11 @@ void ShowOldest(std::string_view label, int32_t row, int32_t age) {
 }  // namespace
 
 void ReadSchool() {
-  Header(MakeText<255>(SchoolTitle), 0);
-  State.StudentCount = ReadStudentCount();
-  for (int32_t row = 1; row <= State.StudentCount; ++row) ReadStudent(row);
+  Header(MakeText<255>(SchoolTitle.View()), 0);
+  Analyser.StudentCount = ReadStudentCount();
+  for (int32_t row = 1; row <= Analyser.StudentCount; ++row) ReadStudent(row);
   ConsoleOutput();
-  ShowTable(MakeText<255>(WholeSchoolTitle), State.School, State.StudentCount);
+  ShowTable(MakeText<255>(WholeSchoolTitle.View()), Analyser.School, Analyser.StudentCount);
   WaitKey();
   ReportOutput(BoundedText<255>{});
 }
@@ -176,21 +145,23 @@ void ShowTable(const BoundedText<255>& title, const TElemTable& table, int32_t c
 }
 
 void ShowResults() {
-  Header(MakeText<255>(ResultTitle), 0);
-  ShowTable(MakeText<255>(GirlsTitle), State.Girls, State.GirlCount);
+  Header(MakeText<255>(ResultTitle.View()), 0);
+  ShowTable(MakeText<255>(GirlsTitle.View()), Analyser.Girls, Analyser.GirlCount);
   WaitKey();
-  ShowTable(MakeText<255>(BoysTitle), State.Boys, State.BoyCount);
+  ShowTable(MakeText<255>(BoysTitle.View()), Analyser.Boys, Analyser.BoyCount);
   WaitKey();
-  ShowOldest(OldestGirlLabel, State.OldestGirl, State.OldestGirlAge);
-  ShowOldest(OldestBoyLabel, State.OldestBoy, State.OldestBoyAge);
+  ShowOldest(OldestGirlLabel.View(), Analyser.OldestGirl, Analyser.OldestGirlAge);
+  ShowOldest(OldestBoyLabel.View(), Analyser.OldestBoy, Analyser.OldestBoyAge);
   WaitKey();
 }
 
 void RunAnalyser() {
   ReadSchool();
-  SplitBySex(State.School, State.StudentCount, State.Girls, State.GirlCount, State.Boys,
-             State.BoyCount);
-  FindOldest(State.School, State.StudentCount, FemaleSex, State.OldestGirl, State.OldestGirlAge);
-  FindOldest(State.School, State.StudentCount, MaleSex, State.OldestBoy, State.OldestBoyAge);
+  SplitBySex(Analyser.School, Analyser.StudentCount, Analyser.Girls, Analyser.GirlCount,
+             Analyser.Boys, Analyser.BoyCount);
+  FindOldest(Analyser.School, Analyser.StudentCount, FemaleSex, Analyser.OldestGirl,
+             Analyser.OldestGirlAge);
+  FindOldest(Analyser.School, Analyser.StudentCount, MaleSex, Analyser.OldestBoy,
+             Analyser.OldestBoyAge);
   ShowResults();
 }

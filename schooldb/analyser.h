@@ -20,7 +20,7 @@ struct AnalyserState {
 };
 
 // The program's state, all zero at start.
-extern AnalyserState State;
+extern AnalyserState Analyser;
 
 void ReadSchool();
 int32_t AgeOf(const BoundedText<11>& personalId);

@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
   // The report is complete only once written out: a refused write there must not end the run
   // as a success, and the notice is still installed to show it.
   Close(OutFile);
-  RequireIo();
-  Halt(0);
+  RequiredStep();
+  EndRun(0);
 }

@@ -15,23 +15,22 @@ TextChannel DataFile;
 int32_t ElemCount = 0;
 
 namespace {
-constexpr auto GenerationTitle = InGeneratorCodePage("Iskolai adatbázis generálás");
-constexpr auto NoticeHeading = InGeneratorCodePage("Tudnivalók a generált file-ról:");
-constexpr auto NoticeLine1 =
-    InGeneratorCodePage("  A file Név+Szem.szám (TElem) adatkettősökből áll.");
+constexpr auto GenerationTitle = InCodePage437("Iskolai adatbázis generálás");
+constexpr auto NoticeHeading = InCodePage437("Tudnivalók a generált file-ról:");
+constexpr auto NoticeLine1 = InCodePage437("  A file Név+Szem.szám (TElem) adatkettősökből áll.");
 constexpr auto NoticeLine2 =
-    InGeneratorCodePage("  E 2 adat szerepel majd a generált TEXT-ben, soronként 1 adattal.");
-constexpr auto NoticeLine3 = InGeneratorCodePage("  Azaz 1 elem adatai 2 sorban.");
-constexpr auto NoticeLine4 = InGeneratorCodePage("  Az első sorban az elemek száma.");
+    InCodePage437("  E 2 adat szerepel majd a generált TEXT-ben, soronként 1 adattal.");
+constexpr auto NoticeLine3 = InCodePage437("  Azaz 1 elem adatai 2 sorban.");
+constexpr auto NoticeLine4 = InCodePage437("  Az első sorban az elemek száma.");
 constexpr auto ParameterTitle =
-    InGeneratorCodePage("Iskolai adatbázis-file generálása -- Alap-paraméterek");
-constexpr auto FileNamePrompt = InGeneratorCodePage("Alapadat file neve (*.dat):");
+    InCodePage437("Iskolai adatbázis-file generálása -- Alap-paraméterek");
+constexpr auto FileNamePrompt = InCodePage437("Alapadat file neve (*.dat):");
 constexpr std::string_view DataFileSuffix = ".dat";
-constexpr auto RefusalHeading = InGeneratorCodePage("A file nem nyitható meg:");
-constexpr auto RefusalExists = InGeneratorCodePage("  Ilyen file már van.");
-constexpr auto RefusalBadName = InGeneratorCodePage("  Hibás file-név.");
-constexpr auto CountPrompt = InGeneratorCodePage("Elemszám:");
-constexpr std::string_view RowSeparator = "\xB1";  // a shaded block
+constexpr auto RefusalHeading = InCodePage437("A file nem nyitható meg:");
+constexpr auto RefusalExists = InCodePage437("  Ilyen file már van.");
+constexpr auto RefusalBadName = InCodePage437("  Hibás file-név.");
+constexpr auto CountPrompt = InCodePage437("Elemszám:");
+constexpr auto RowSeparator = InCodePage437("▒");
 
 constexpr int BlinkingRed = 132;
 constexpr int Black = 0;
@@ -43,30 +42,30 @@ constexpr int NameWidth = 25;
 constexpr int PersonalIdWidth = 11;
 
 void WriteNotice() {
-  WriteLineEnd(Output);
-  RequireIo();
-  Write(Output, NoticeHeading.View());
-  RequireIo();
-  WriteLineEnd(Output);
-  RequireIo();
-  WriteLineEnd(Output);
-  RequireIo();
+  WriteLineEnd(StandardOutput);
+  RequiredStep();
+  Write(StandardOutput, NoticeHeading.View());
+  RequiredStep();
+  WriteLineEnd(StandardOutput);
+  RequiredStep();
+  WriteLineEnd(StandardOutput);
+  RequiredStep();
   for (std::string_view line :
        {NoticeLine1.View(), NoticeLine2.View(), NoticeLine3.View(), NoticeLine4.View()}) {
-    Write(Output, line);
-    RequireIo();
-    WriteLineEnd(Output);
-    RequireIo();
+    Write(StandardOutput, line);
+    RequiredStep();
+    WriteLineEnd(StandardOutput);
+    RequiredStep();
   }
 }
 
 // Refusals stand out in blinking red; their own writes are not checked.
 void WriteRefusal(std::string_view reason) {
   SetForeground(BlinkingRed);
-  Write(Output, RefusalHeading.View());
-  WriteLineEnd(Output);
-  Write(Output, reason);
-  WriteLineEnd(Output);
+  Write(StandardOutput, RefusalHeading.View());
+  WriteLineEnd(StandardOutput);
+  Write(StandardOutput, reason);
+  WriteLineEnd(StandardOutput);
   SetForeground(Black);
 }
 
@@ -79,15 +78,15 @@ void AssignDataFile(const BoundedText<255>& typedName, TextChannel& file) {
   char osName[OsNameCapacity];
   int osLength =
       CodePageToUtf8({codePageName, typed.size() + DataFileSuffix.size()}, osName, OsNameCapacity);
-  Assign(file, {osName, static_cast<size_t>(osLength)});
+  Bind(file, {osName, static_cast<size_t>(osLength)});
 }
 
 // The probe: a file that opens for reading exists.
 bool DataFileExists(TextChannel& file) {
-  Reset(file);
-  if (IOResult() != 0) return false;
+  OpenForReading(file);
+  if (Probe() != 0) return false;
   Close(file);
-  IOResult();
+  Probe();
   return true;
 }
 }  // namespace
@@ -99,26 +98,26 @@ void TitleScreen(std::string_view title, int16_t pause) {
     PauseMs(static_cast<uint16_t>(static_cast<int16_t>(pause * 100)));
   }
   ClearWindow();
-  Write(Output, title, static_cast<int>(title.size() / 2 + 40));
-  RequireIo();
-  WriteLineEnd(Output);
-  RequireIo();
+  Write(StandardOutput, title, static_cast<int>(title.size() / 2 + 40));
+  RequiredStep();
+  WriteLineEnd(StandardOutput);
+  RequiredStep();
 }
 
 void AskFileName(BoundedText<255>& typedName, TextChannel& file) {
   for (;;) {
-    Write(Output, FileNamePrompt.View());
-    RequireIo();
-    ReadLine(Input, typedName);
-    RequireIo();
+    Write(StandardOutput, FileNamePrompt.View());
+    RequiredStep();
+    ReadLine(StandardInput, typedName);
+    RequiredStep();
     AssignDataFile(typedName, file);
     if (DataFileExists(file)) {
       WriteRefusal(RefusalExists.View());
       continue;
     }
     // Created only if it is still new, so a file that appeared since the test is kept too.
-    RewriteNew(file);
-    int code = IOResult();
+    CreateNew(file);
+    int code = Probe();
     if (code == 0) return;
     WriteRefusal(code == IoCode::FileExists ? RefusalExists.View() : RefusalBadName.View());
   }
@@ -129,39 +128,39 @@ void AskParameters() {
   AskFileName(DataFileName, DataFile);
   // A reply that is not a number leaves 106 pending, so the prompt's check ends the run.
   do {
-    Write(Output, CountPrompt.View());
-    RequireIo();
-    ElemCount = ReadInteger(Input);
-    SkipLine(Input);
+    Write(StandardOutput, CountPrompt.View());
+    RequiredStep();
+    ElemCount = ReadWholeNumber(StandardInput);
+    SkipLine(StandardInput);
   } while (ElemCount < 1);
 }
 
 namespace {
 void WriteStudent(int32_t number) {
   Highlight();
-  WriteNumber(Output, number, NumberWidth);
-  RequireIo();
+  WriteNumber(StandardOutput, number, NumberWidth);
+  RequiredStep();
   NormalText();
 
   BoundedText<40> name = RandomName();
   Write(DataFile, name.View());
-  RequireIo();
+  RequiredStep();
   WriteLineEnd(DataFile);
-  RequireIo();
-  Write(Output, name.View(), NameWidth);
-  RequireIo();
-  Write(Output, RowSeparator);
-  RequireIo();
+  RequiredStep();
+  Write(StandardOutput, name.View(), NameWidth);
+  RequiredStep();
+  Write(StandardOutput, RowSeparator.View());
+  RequiredStep();
 
   BoundedText<11> id = RandomPersonalId(IsFemale ? '2' : '1');
   Write(DataFile, id.View());
-  RequireIo();
+  RequiredStep();
   WriteLineEnd(DataFile);
-  RequireIo();
-  Write(Output, id.View(), PersonalIdWidth);
-  RequireIo();
-  WriteLineEnd(Output);
-  RequireIo();
+  RequiredStep();
+  Write(StandardOutput, id.View(), PersonalIdWidth);
+  RequiredStep();
+  WriteLineEnd(StandardOutput);
+  RequiredStep();
 }
 }  // namespace
 
@@ -169,16 +168,16 @@ void Generate() {
   TitleScreen(GenerationTitle.View(), 0);
   AskParameters();
   WriteNumber(DataFile, ElemCount);
-  RequireIo();
+  RequiredStep();
   WriteLineEnd(DataFile);
-  RequireIo();
+  RequiredStep();
 
-  WriteLineEnd(Output);
-  RequireIo();
-  WriteNumber(Output, ElemCount, CountWidth);
-  RequireIo();
-  WriteLineEnd(Output);
-  RequireIo();
+  WriteLineEnd(StandardOutput);
+  RequiredStep();
+  WriteNumber(StandardOutput, ElemCount, CountWidth);
+  RequiredStep();
+  WriteLineEnd(StandardOutput);
+  RequiredStep();
 
   // Counted so that a count of 2147483647 does not step past the largest number.
   for (int32_t number = 1;; ++number) {
@@ -186,7 +185,7 @@ void Generate() {
     if (number == ElemCount) break;
   }
   Close(DataFile);
-  RequireIo();
+  RequiredStep();
 }
 
 void GeneratorMain() {

@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
   DelayGuardStart();
   ConsoleStart(CodePage::Generator437);
   GeneratorMain();
-  Halt(0);
+  EndRun(0);
 }

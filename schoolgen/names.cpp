@@ -43,8 +43,8 @@ const TNameTable58 GivenNames = {{
 bool IsFemale = false;
 
 namespace {
-constexpr auto WifeSuffix = InGeneratorCodePage("né");
-constexpr auto WifeSuffixAndBlank = InGeneratorCodePage("né ");
+constexpr auto WifeSuffix = InCodePage437("né");
+constexpr auto WifeSuffixAndBlank = InCodePage437("né ");
 
 constexpr uint16_t FamilyRows = 55;
 constexpr uint16_t WomensRows = LastWomansRow;

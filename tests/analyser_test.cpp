@@ -7,6 +7,7 @@
 #include "redirect/redirect.h"
 #include "runtime/io_error.h"
 #include "support/run_program.h"
+#include "support/test_console.h"
 
 namespace {
 TElem Student(std::string_view name, std::string_view id) {
@@ -93,15 +94,15 @@ TEST(FindOldest, MalformedYearIsPreferredAsTheOldest) {
 }
 
 TEST(ShowTable, RowsAlignNameIn40AndAgeIn3) {
-  ConsoleStartForTesting(CodePage::Analyser852);
+  StartTestConsole(CodePage::Analyser852);
   TempDir dir;
-  Assign(OutFile, dir.File("table.txt"));
-  Rewrite(OutFile);
+  Bind(OutFile, dir.File("table.txt"));
+  Create(OutFile);
   std::string forty(40, 'F');
   Table school{{"Kis", "28501011234"}, {forty.c_str(), "1x0"}};
   ShowTable(MakeText<255>("Lista"), school.rows, school.count);
   Close(OutFile);
-  ASSERT_EQ(IOResult(), 0);
+  ASSERT_EQ(Probe(), 0);
   const std::string age = std::to_string(CurrentYear() - 1985);
   EXPECT_EQ(ReadFileBytes(dir.File("table.txt")),
             std::string(37, ' ') + "Lista\r\n" + std::string(37, ' ') + "Kis (28501011234)  " +

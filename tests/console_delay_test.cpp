@@ -9,6 +9,7 @@
 
 #include "delayguard/delay_guard.h"
 #include "platform/machine.h"
+#include "runtime/system.h"
 
 namespace {
 void Require(bool condition, const char* what) {
@@ -19,8 +20,7 @@ void Require(bool condition, const char* what) {
 
 void StartMachine() {
   dup2(2, 1);  // the error line goes to the standard output; the death test reads stderr
-  DriveTicksForTesting(false);
-  MachineStart();
+  RuntimeStart(0, nullptr);
 }
 }  // namespace
 
@@ -38,13 +38,14 @@ TEST(ConsoleCalibration, TheGuardLetsItFinishOnceThenHandsTheTrapBack) {
   EXPECT_EXIT(
       {
         StartMachine();
+        DivideHandler runtimeHandler = GetDivideTrap();
         DelayGuardStart();
-        Require(PrevDivideHandler == RuntimeDivideFault, "the guard keeps the run-time's handler");
+        Require(PrevDivideHandler == runtimeHandler, "the guard keeps the run-time's handler");
         Require(GetDivideTrap() == DivideFaultHandler, "the guard holds the trap");
         CalibrateConsoleDelay();
         // The guard's handler ran: the console's division faulted.
         Require(PrevDivideHandler == nullptr, "the guard acted");
-        Require(GetDivideTrap() == RuntimeDivideFault, "the run-time's handler is back");
+        Require(GetDivideTrap() == runtimeHandler, "the run-time's handler is back");
         Require(ConsoleLoopsPerMs() >= 64344, "the quotient is at least 64344");
         // Error 200 must come after this line: the calibration itself got through.
         std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(ConsoleLoopsPerMs()));

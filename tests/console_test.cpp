@@ -12,11 +12,12 @@
 #include "common/console_pending.h"
 
 #include "support/run_program.h"
+#include "support/test_console.h"
 
 namespace {
 class ConsoleTest : public testing::Test {
  protected:
-  void SetUp() override { ConsoleStartForTesting(CodePage::Analyser852); }
+  void SetUp() override { StartTestConsole(CodePage::Analyser852); }
 
   static TTextScreen Screen() {
     TTextScreen screen;
@@ -237,7 +238,7 @@ TEST_F(ConsoleTest, DeviceScrollBringsTheAttributeUnderTheCursor) {
 }
 
 TEST_F(ConsoleTest, ExtendedKeysGiveZeroThenTheScanCode) {
-  ConsoleFeedTestInput("\x1b[Ax\x1b[24~");
+  FakeTerminalFeed("\x1b[Ax\x1b[24~");
   EXPECT_EQ(GetKey(), 0);
   EXPECT_EQ(GetKey(), 72);
   EXPECT_EQ(GetKey(), 'x');
@@ -248,7 +249,7 @@ TEST_F(ConsoleTest, ExtendedKeysGiveZeroThenTheScanCode) {
 
 TEST_F(ConsoleTest, ReadLineEchoesAndEndsWithALineEnd) {
   ConsoleWrite("Name:");
-  ConsoleFeedTestInput(
+  FakeTerminalFeed(
       "Kov\xc3\xa1"
       "cs \xc3\x89vaX\x7f\r");
   char line[130];
@@ -263,7 +264,7 @@ TEST_F(ConsoleTest, ReadLineEchoesAndEndsWithALineEnd) {
 }
 
 TEST_F(ConsoleTest, ReadLineRecallsThePreviousLine) {
-  ConsoleFeedTestInput("first\rfi\x06\r\x04\x04\r");
+  FakeTerminalFeed("first\rfi\x06\r\x04\x04\r");
   char line[130];
   EXPECT_EQ(ConsoleReadLine(line, sizeof line), 7);
   EXPECT_EQ(std::string(line, 7), "first\r\n");
@@ -276,7 +277,7 @@ TEST_F(ConsoleTest, ReadLineRecallsThePreviousLine) {
 TEST_F(ConsoleTest, ReadLineAtTheEndOfInput) {
   char line[130];
   EXPECT_EQ(ConsoleReadLine(line, sizeof line), -1);
-  ConsoleFeedTestInput("part");
+  FakeTerminalFeed("part");
   EXPECT_EQ(ConsoleReadLine(line, sizeof line), 6);
   EXPECT_EQ(std::string(line, 6), "part\r\n");
 }
@@ -284,7 +285,7 @@ TEST_F(ConsoleTest, ReadLineAtTheEndOfInput) {
 // A line that wrapped onto the next row is taken back across the row's start.
 TEST_F(ConsoleTest, ErasingEchoCrossesTheStartOfARow) {
   ConsoleWrite(std::string(78, '-'));
-  ConsoleFeedTestInput("abcd\b\b\b\r");
+  FakeTerminalFeed("abcd\b\b\b\r");
   char line[130];
   ConsoleReadLine(line, sizeof line);
   EXPECT_EQ(Row(1), std::string(78, '-') + "a");
@@ -295,7 +296,7 @@ TEST_F(ConsoleTest, TheBoxWindowEchoesInsideItself) {
   SetWindow(3, 3, 75, 5);
   SetBackground(4);
   ClearWindow();
-  ConsoleFeedTestInput("ok\r");
+  FakeTerminalFeed("ok\r");
   char line[130];
   ConsoleReadLine(line, sizeof line);
   EXPECT_EQ(Row(3), "  ok");
@@ -393,7 +394,7 @@ struct ListingCase {
 class GatheredWrites : public testing::TestWithParam<ListingCase> {};
 
 TEST_P(GatheredWrites, LeaveTheCellsOfWritingOneByOne) {
-  ConsoleStartForTesting(CodePage::Generator437);
+  StartTestConsole(CodePage::Generator437);
   ScreenModel expected;
   ModelReset(expected, StartupAttr);
   for (const Piece& piece : Listing(GetParam().Rows, GetParam().CrLf, GetParam().NameLength)) {
@@ -421,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Listings, GatheredWrites,
                          });
 
 TEST(GatheredWrites, AWindowAndWritesAroundItStayExact) {
-  ConsoleStartForTesting(CodePage::Analyser852);
+  StartTestConsole(CodePage::Analyser852);
   ScreenModel expected;
   ModelReset(expected, StartupAttr);
   for (int row = 0; row < 2000; ++row) {

@@ -1,4 +1,4 @@
-#include "delayguard/delay_guard.h"
+#include "delayguard/delay_guard_steps.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+#include "fakes/fake_machine.h"
+#include "runtime/system.h"
 
 namespace {
 // Advances the tick count in the background, one tick per period, while it lives.
@@ -24,7 +27,7 @@ class TickDriver {
     while (!stop_) {
       timespec pause{0, periodNs};
       nanosleep(&pause, nullptr);
-      SetTickCountForTesting(ReadTickCount() + 1);
+      FakeMachineSetTicks(ReadTickCount() + 1);
     }
   }
   std::atomic<bool> stop_{false};
@@ -43,11 +46,11 @@ THost Host;
 
 bool ScriptedYield() {
   if (Host.Yields < static_cast<int>(Host.Readings.size())) {
-    SetTickCountForTesting(Host.Readings[static_cast<size_t>(Host.Yields)]);
+    FakeMachineSetTicks(Host.Readings[static_cast<size_t>(Host.Yields)]);
   } else if (!Host.Readings.empty()) {
     // A wait that outlives its script would spin for ever; end it instead.
     Host.RanOut = true;
-    SetTickCountForTesting(ReadTickCount() + MaxElapsedTicks + 1);
+    FakeMachineSetTicks(ReadTickCount() + MaxElapsedTicks + 1);
   }
   ++Host.Yields;
   return Host.Supported;
@@ -62,17 +65,15 @@ class DelayGuardTest : public ::testing::Test {
   void SetUp() override {
     savedTrap_ = GetDivideTrap();
     savedClass_ = ProcessorClass;
-    DriveTicksForTesting(true);
-    SetTickCountForTesting(1000);
+    FakeMachineSetTicks(1000);
     Host = THost{};
-    SetTimeSliceForTesting(ScriptedYield);
+    FakeMachineOnTimeSlice(ScriptedYield);
     ProcessorClass = 2;
     LoopsPerMs = 0;
     PrevDivideHandler = nullptr;
   }
   void TearDown() override {
-    SetTimeSliceForTesting(nullptr);
-    DriveTicksForTesting(false);
+    FakeMachineOnTimeSlice(nullptr);
     SetDivideTrap(savedTrap_);
     ProcessorClass = savedClass_;
     LoopsPerMs = 0;
@@ -199,7 +200,7 @@ TEST_F(DelayGuardTest, YieldPhaseCountsTicksBetweenReadings) {
   for (const Case& c : cases) {
     Host = THost{};
     Host.Readings = c.readings;
-    SetTickCountForTesting(c.start);
+    FakeMachineSetTicks(c.start);
     EXPECT_EQ(YieldPhase(c.ms), c.busyLeft) << c.name;
     EXPECT_EQ(Host.Yields, c.yields) << c.name;
     EXPECT_FALSE(Host.RanOut) << c.name;
@@ -213,14 +214,19 @@ TEST_F(DelayGuardTest, YieldPhaseWithoutHostSupportLeavesEveryMsToTheBusyFinish)
   EXPECT_EQ(Host.Yields, 1);
 }
 
+namespace {
+// Stands for the handler that was installed before the guard started.
+void EarlierHandler(TDivideFault&) {}
+}  // namespace
+
 TEST_F(DelayGuardTest, StartTakesTheTrapAndCalibrates) {
-  SetDivideTrap(RuntimeDivideFault);
+  SetDivideTrap(EarlierHandler);
   {
     TickDriver clock(2000000);
     DelayGuardStart();
   }
   EXPECT_EQ(GetDivideTrap(), DivideFaultHandler);
-  EXPECT_EQ(PrevDivideHandler, RuntimeDivideFault);
+  EXPECT_EQ(PrevDivideHandler, EarlierHandler);
   EXPECT_GT(LoopsPerMs, 0u);
 }
 
@@ -282,7 +288,7 @@ TEST(DivideFaultHandlerDeath, ALaterFaultEndsTheRunWithError200) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        MachineStart();
+        RuntimeStart(0, nullptr);
         PrevDivideHandler = GetDivideTrap();
         SetDivideTrap(DivideFaultHandler);
         TRegisters first = ConsoleDivision(0x00400000);
@@ -298,7 +304,7 @@ TEST(DivideFaultHandlerDeath, AZeroDivisorEndsTheRunWithError200) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        MachineStart();
+        RuntimeStart(0, nullptr);
         PrevDivideHandler = GetDivideTrap();
         SetDivideTrap(DivideFaultHandler);
         TRegisters registers = ConsoleDivision(1000);

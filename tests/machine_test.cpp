@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,18 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "runtime/system.h"
 #include "support/run_program.h"
+
+// Thread creation, wrapped at link time: a test may refuse it, as where the process may start no
+// more threads.
+bool RefuseThreads = false;
+extern "C" int __real_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+extern "C" int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                                     void* (*start)(void*), void* argument) {
+  if (RefuseThreads) return EAGAIN;
+  return __real_pthread_create(thread, attributes, start, argument);
+}
 
 namespace {
 // Inside a death test's child a failed check cannot report through the parent's assertions.
@@ -56,6 +69,17 @@ std::string ThisTestProgram() {
   char path[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// One disabled probe of this program, run alone under a faked wall clock.
+ProgramRun RunUnderFakedClock(const char* start, const char* probe) {
+  RunOptions options;
+  options.Prefix = {"faketime", "-f", start};
+  // A sanitizer build would refuse the preloaded clock library ahead of its own.
+  options.Env = {"ASAN_OPTIONS=verify_asan_link_order=0"};
+  return RunProgram(ThisTestProgram(),
+                    {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + probe}, "",
+                    options);
 }
 
 // Keeps the divide trap as it was around each test.
@@ -173,7 +197,7 @@ TEST(RuntimeDivideFault, EndsTheRunWithError200) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        MachineStart();
+        RuntimeStart(0, nullptr);
         TRegisters registers = Dividing(1, 0);
         DivideDxAxByCx(registers);
         _exit(1);
@@ -181,48 +205,52 @@ TEST(RuntimeDivideFault, EndsTheRunWithError200) {
       ::testing::ExitedWithCode(200), "Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }
 
-TEST(RuntimeDivideFault, AnEmptySlotAlsoEndsTheRunWithError200) {
+// With no handler at all the fault is the machine's own, which ends the process.
+TEST(DivideTrapDeath, AnEmptySlotIsTheMachinesOwnFault) {
   EXPECT_EXIT(
       {
-        dup2(2, 1);
         SetDivideTrap(nullptr);
         TRegisters registers = Dividing(0x00370000, 55);
         DivideDxAxByCx(registers);
         _exit(1);
       },
-      ::testing::ExitedWithCode(200), "Runtime error 200 at");
+      ::testing::KilledBySignal(SIGFPE), "");
 }
 
 TEST(TickCount, StartsAtTheTimeOfDayAndAdvances) {
   EXPECT_EXIT(
       {
-        DriveTicksForTesting(false);
         ExpectTicksFollowTheClock();
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
+// Run on its own by the test below, a second before a faked midnight.
+TEST(TickCountProbe, DISABLED_GoesBackToZeroAtMidnight) {
+  MachineStart();
+  uint32_t last = ReadTickCount();
+  EXPECT_GE(last, TicksPerDay - 40);
+  // About twenty ticks to midnight; the count must then start again from 0.
+  for (int tick = 0; tick < 60 && last >= TicksPerDay - 40; ++tick) {
+    ASSERT_TRUE(AwaitTickChange(last));
+    last = ReadTickCount();
+  }
+  EXPECT_LE(last, 1u);
+}
+
 TEST(TickCount, GoesBackToZeroAtMidnight) {
-  EXPECT_EXIT(
-      {
-        DriveTicksForTesting(false);
-        MachineStart();
-        // Just after an edge the timer sleeps a whole tick, so this write cannot be lost.
-        Require(AwaitTickChange(ReadTickCount()), "the count advances");
-        SetTickCountForTesting(TicksPerDay - 1);
-        Require(AwaitTickChange(TicksPerDay - 1), "the count advances past midnight");
-        Require(ReadTickCount() <= 1, "the count starts again from 0");
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  if (std::system("command -v faketime >/dev/null 2>&1") != 0) GTEST_SKIP() << "no faketime";
+  ProgramRun run = RunUnderFakedClock("@2001-06-01 23:59:59",
+                                      "TickCountProbe.DISABLED_GoesBackToZeroAtMidnight");
+  EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+  EXPECT_NE(run.Stdout.find("[  PASSED  ] 1 test"), std::string::npos) << run.Stdout;
 }
 
 TEST(TickCount, AdvancesWithoutATimerThread) {
   EXPECT_EXIT(
       {
-        DriveTicksForTesting(false);
-        RefuseTimerThreadForTesting();
+        RefuseThreads = true;
         MachineStart();
         Require(AwaitTickChange(ReadTickCount()), "the count advances");
         Require(AwaitTickChange(ReadTickCount()), "and goes on advancing");
@@ -269,14 +297,8 @@ TEST(TickCountProbe, DISABLED_FollowsTheFakedClock) {
 
 TEST(TickCount, KeepsAdvancingUnderARunningFakedClock) {
   if (std::system("command -v faketime >/dev/null 2>&1") != 0) GTEST_SKIP() << "no faketime";
-  RunOptions options;
-  options.Prefix = {"faketime", "-f", "@2001-06-01 12:00:00"};
-  // A sanitizer build would refuse the preloaded clock library ahead of its own.
-  options.Env = {"ASAN_OPTIONS=verify_asan_link_order=0"};
-  ProgramRun run = RunProgram(ThisTestProgram(),
-                              {"--gtest_also_run_disabled_tests",
-                               "--gtest_filter=TickCountProbe.DISABLED_FollowsTheFakedClock"},
-                              "", options);
+  ProgramRun run =
+      RunUnderFakedClock("@2001-06-01 12:00:00", "TickCountProbe.DISABLED_FollowsTheFakedClock");
   EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
   EXPECT_NE(run.Stdout.find("[  PASSED  ] 1 test"), std::string::npos) << run.Stdout;
 }

@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "redirect/internal.h"
 #include "redirect/redirect.h"
+#include "support/test_console.h"
 
 namespace {
 constexpr uint8_t BoxAttr = 0x4F;
@@ -28,7 +29,7 @@ uint8_t AttrAt(const TTextScreen& screen, int row, int column) {
 
 // Every cell a different character and attribute, so that any cell left changed shows.
 void FillScreen() {
-  ConsoleStartForTesting(CodePage::Analyser852);
+  StartTestConsole(CodePage::Analyser852);
   for (int cell = 0; cell < ScreenRows * ScreenColumns - 1; ++cell) {
     TextAttr = static_cast<uint8_t>(cell * 7 % 256);
     char byte = static_cast<char>('!' + cell % 90);

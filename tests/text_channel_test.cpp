@@ -12,13 +12,13 @@ class FileChannel {
  public:
   explicit FileChannel(std::string_view bytes) {
     WriteFileBytes(dir_.File("in.txt"), bytes);
-    Assign(channel, dir_.File("in.txt"));
-    Reset(channel);
-    EXPECT_EQ(IOResult(), 0);
+    Bind(channel, dir_.File("in.txt"));
+    OpenForReading(channel);
+    EXPECT_EQ(Probe(), 0);
   }
   ~FileChannel() {
     Close(channel);
-    IOResult();
+    Probe();
   }
   TextChannel channel;
 
@@ -68,8 +68,8 @@ TEST(ParseWholeNumber, AcceptsSignedDecimalAndHexadecimal) {
 
 TEST(ReadInteger, SkipsBlanksAndLineEndsAndStopsAtTheNextBlank) {
   FileChannel file("\r\n \t\n  42 rest\r\nnext");
-  EXPECT_EQ(ReadInteger(file.channel), 42);
-  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadWholeNumber(file.channel), 42);
+  EXPECT_EQ(Probe(), 0);
   SkipLine(file.channel);
   EXPECT_EQ(ReadLineText(file.channel), "next");
 }
@@ -77,24 +77,24 @@ TEST(ReadInteger, SkipsBlanksAndLineEndsAndStopsAtTheNextBlank) {
 TEST(ReadInteger, LeavesError106ForWhatIsNotANumber) {
   for (const char* text : {"12x\n", "abc\n", "99999999999\n", "--1\n"}) {
     FileChannel file(text);
-    EXPECT_EQ(ReadInteger(file.channel), 0) << text;
-    EXPECT_EQ(IOResult(), IoCode::InvalidNumber) << text;
+    EXPECT_EQ(ReadWholeNumber(file.channel), 0) << text;
+    EXPECT_EQ(Probe(), IoCode::InvalidNumber) << text;
   }
 }
 
 TEST(ReadInteger, TakesAtMost32Bytes) {
   FileChannel file(std::string(32, '0') + "7\n");
-  EXPECT_EQ(ReadInteger(file.channel), 0);
-  EXPECT_EQ(IOResult(), 0);
-  EXPECT_EQ(ReadInteger(file.channel), 7);
+  EXPECT_EQ(ReadWholeNumber(file.channel), 0);
+  EXPECT_EQ(Probe(), 0);
+  EXPECT_EQ(ReadWholeNumber(file.channel), 7);
 }
 
 TEST(ReadInteger, NothingHappensWhileAnErrorIsPending) {
   FileChannel file("5\n");
-  SetIoError(IoCode::DiskWrite);
-  EXPECT_EQ(ReadInteger(file.channel), 0);
-  EXPECT_EQ(IOResult(), IoCode::DiskWrite);
-  EXPECT_EQ(ReadInteger(file.channel), 5);
+  RecordIoError(IoCode::DiskWrite);
+  EXPECT_EQ(ReadWholeNumber(file.channel), 0);
+  EXPECT_EQ(Probe(), IoCode::DiskWrite);
+  EXPECT_EQ(ReadWholeNumber(file.channel), 5);
 }
 
 TEST(ReadLine, EndsAtCrCrLfOrLfAndCutsToCapacity) {
@@ -115,16 +115,16 @@ TEST(ReadLine, KeepsBlanksAndStopsAtTheEndOfInputByte) {
 
 TEST(ReadLine, ReadingAtTheEndOfInputIsRunTimeError100) {
   FileChannel file("1");
-  EXPECT_EQ(ReadInteger(file.channel), 1);
-  EXPECT_EXIT(ReadInteger(file.channel), testing::ExitedWithCode(100), "");
+  EXPECT_EQ(ReadWholeNumber(file.channel), 1);
+  EXPECT_EXIT(ReadWholeNumber(file.channel), testing::ExitedWithCode(100), "");
   EXPECT_EXIT(ReadLineText(file.channel), testing::ExitedWithCode(100), "");
 }
 
 TEST(Write, RightAlignsInTheFieldAndNeverCuts) {
   TempDir dir;
   TextChannel out;
-  Assign(out, dir.File("out.txt"));
-  Rewrite(out);
+  Bind(out, dir.File("out.txt"));
+  Create(out);
   Write(out, "ab", 5);
   Write(out, "abcdef", 3);
   WriteNumber(out, 7, 2);
@@ -132,7 +132,7 @@ TEST(Write, RightAlignsInTheFieldAndNeverCuts) {
   WriteNumber(out, -1, 0);
   WriteLineEnd(out);
   Close(out);
-  ASSERT_EQ(IOResult(), 0);
+  ASSERT_EQ(Probe(), 0);
   EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "   ababcdef 7100-1\r\n");
 }
 
@@ -143,18 +143,18 @@ TEST(Channel, OpenFailuresGiveTheirCodes) {
     std::string name;
     void (*open)(TextChannel&);
     int code;
-  } cases[] = {{dir.File("missing"), Reset, IoCode::FileNotFound},
-               {dir.File("no/such/dir"), Reset, IoCode::PathNotFound},
-               {dir.File("no/file"), Rewrite, IoCode::PathNotFound},
-               {dir.Path(), Reset, IoCode::AccessDenied},
-               {dir.Path(), Rewrite, IoCode::AccessDenied},
-               {dir.File("exists"), RewriteNew, IoCode::FileExists},
-               {dir.File("missing"), Append, IoCode::FileNotFound}};
+  } cases[] = {{dir.File("missing"), OpenForReading, IoCode::FileNotFound},
+               {dir.File("no/such/dir"), OpenForReading, IoCode::PathNotFound},
+               {dir.File("no/file"), Create, IoCode::PathNotFound},
+               {dir.Path(), OpenForReading, IoCode::AccessDenied},
+               {dir.Path(), Create, IoCode::AccessDenied},
+               {dir.File("exists"), CreateNew, IoCode::FileExists},
+               {dir.File("missing"), OpenForAppending, IoCode::FileNotFound}};
   for (const auto& c : cases) {
     TextChannel channel;
-    Assign(channel, c.name);
+    Bind(channel, c.name);
     c.open(channel);
-    EXPECT_EQ(IOResult(), c.code) << c.name;
+    EXPECT_EQ(Probe(), c.code) << c.name;
     EXPECT_EQ(channel.Mode, ChannelMode::Closed) << c.name;
   }
   EXPECT_EQ(ReadFileBytes(dir.File("exists")), "x");
@@ -162,22 +162,22 @@ TEST(Channel, OpenFailuresGiveTheirCodes) {
 
 TEST(Channel, WrongDirectionAndClosedChannelsLeaveTheirCodes) {
   TextChannel closed;
-  Assign(closed, "/nonexistent");
+  Bind(closed, "/nonexistent");
   Write(closed, "x");
-  EXPECT_EQ(IOResult(), IoCode::FileNotOpen);
+  EXPECT_EQ(Probe(), IoCode::FileNotOpen);
   FileChannel file("x");
   Write(file.channel, "x");
-  EXPECT_EQ(IOResult(), IoCode::NotOpenForOutput);
+  EXPECT_EQ(Probe(), IoCode::NotOpenForOutput);
 }
 
 TEST(Channel, RefusedWriteIsError101AtClose) {
   TextChannel full;
-  Assign(full, "/dev/full");
-  Rewrite(full);
-  ASSERT_EQ(IOResult(), 0);
+  Bind(full, "/dev/full");
+  Create(full);
+  ASSERT_EQ(Probe(), 0);
   Write(full, "lost");
   Close(full);
-  EXPECT_EQ(IOResult(), IoCode::DiskWrite);
+  EXPECT_EQ(Probe(), IoCode::DiskWrite);
 }
 
 TEST(Channel, NamesOpenFileTellsTheSameFileThroughAnyName) {

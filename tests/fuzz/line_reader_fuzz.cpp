@@ -37,15 +37,15 @@ TextChannel Text;
 
 // Reads lines until the input ends (error 100); each keeps its first Capacity bytes.
 void ReadEveryLine() {
-  Assign(Text, ScratchFile("lines.txt", FileBytes));
-  Reset(Text);
-  FuzzExpect(IOResult() == 0);
+  Bind(Text, ScratchFile("lines.txt", FileBytes));
+  OpenForReading(Text);
+  FuzzExpect(Probe() == 0);
   char stored[256];
   for (;;) {
     // A guard byte past the capacity must stay untouched.
     stored[Capacity] = '\x5A';
     int length = ReadLineBytes(Text, stored, Capacity);
-    FuzzExpect(IOResult() == 0);
+    FuzzExpect(Probe() == 0);
     FuzzExpect(stored[Capacity] == '\x5A');
     FuzzExpect(LinesDone < Lines.size());
     std::string_view expected = Lines[LinesDone++];
@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzExpect(code == IoCode::ReadPastEnd);
   FuzzExpect(LinesDone == Lines.size());
   if (Text.Mode != ChannelMode::Closed) Close(Text);
-  IOResult();
+  Probe();
   return 0;
 }

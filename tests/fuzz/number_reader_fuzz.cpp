@@ -1,4 +1,4 @@
-// The number reader: ParseWholeNumber against a reference written another way, and ReadInteger
+// The number reader: ParseWholeNumber against a reference written another way, and ReadWholeNumber
 // over a file channel against a reference tokenizer of the same bytes.
 #include <charconv>
 #include <cstdint>
@@ -50,7 +50,7 @@ struct Expected {
   int32_t Value;
 };
 
-// What a loop of ReadInteger and SkipLine reads from `bytes` before the input ends.
+// What a loop of ReadWholeNumber and SkipLine reads from `bytes` before the input ends.
 std::vector<Expected> ReferenceReads(std::string_view bytes) {
   size_t end = bytes.find('\x1A');
   if (end != std::string_view::npos) bytes = bytes.substr(0, end);
@@ -78,12 +78,12 @@ TextChannel Numbers;
 
 // Reads numbers, each followed by the rest of its line, until the input ends (error 100).
 void ReadEveryNumber() {
-  Assign(Numbers, ScratchFile("numbers.txt", FileBytes));
-  Reset(Numbers);
-  FuzzExpect(IOResult() == 0);
+  Bind(Numbers, ScratchFile("numbers.txt", FileBytes));
+  OpenForReading(Numbers);
+  FuzzExpect(Probe() == 0);
   for (;;) {
-    int32_t value = ReadInteger(Numbers);
-    int code = IOResult();
+    int32_t value = ReadWholeNumber(Numbers);
+    int code = Probe();
     FuzzExpect(ReadsDone < Reads.size());
     const Expected& expected = Reads[ReadsDone++];
     FuzzExpect(value == expected.Value);
@@ -115,6 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzExpect(code == IoCode::ReadPastEnd);
   FuzzExpect(ReadsDone == Reads.size());
   if (Numbers.Mode != ChannelMode::Closed) Close(Numbers);
-  IOResult();
+  Probe();
   return 0;
 }

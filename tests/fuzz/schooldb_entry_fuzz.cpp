@@ -19,7 +19,7 @@ void RunSchooldb() {
   RedirectStart();
   RunAnalyser();
   Close(OutFile);
-  RequireIo();
+  RequiredStep();
 }
 }  // namespace
 
@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReportPath = ScratchFile("report.txt", "an earlier report");
   const char* arguments[] = {"schooldb", DatabasePath.c_str(), ReportPath.c_str()};
   SetCommandLine(3, arguments);
-  State = AnalyserState{};
+  Analyser = AnalyserState{};
   int code = RunAsProgram(RunSchooldb);
   // A file that ends before the entry is complete stops with 100; anything else ends normally.
   FuzzExpect(code == 0 || code == IoCode::ReadPastEnd);
   if (code == 0) {
-    FuzzExpect(State.StudentCount >= 1 && State.StudentCount <= MaxElem);
-    FuzzExpect(State.GirlCount + State.BoyCount == State.StudentCount);
+    FuzzExpect(Analyser.StudentCount >= 1 && Analyser.StudentCount <= MaxElem);
+    FuzzExpect(Analyser.GirlCount + Analyser.BoyCount == Analyser.StudentCount);
   }
   return 0;
 }

@@ -8,8 +8,20 @@
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
 #include "runtime/system.h"
+#include "runtime/text_channel.h"
 
 namespace {
+TextChannel LineSource;
+
+// The text console's line input as the channels reach it: the line and CR LF, or -1 at the end.
+int ConsoleReadLine(char* line, int capacity) {
+  int got = TextConsoleDevice.Read(LineSource);
+  if (got <= 0) return -1;
+  if (got > capacity) got = capacity;
+  std::memcpy(line, LineSource.Buffer, static_cast<size_t>(got));
+  return got;
+}
+
 void Line(std::string_view text) {
   ConsoleWrite(text);
   ConsoleWrite("\r\n");
@@ -137,6 +149,6 @@ int main(int argc, char** argv) {
     GetKey();
     std::abort();
   }
-  if (mode == "error") RunError(201);
-  Halt(0);
+  if (mode == "error") RunTimeError(201);
+  EndRun(0);
 }

@@ -23,8 +23,6 @@ constexpr size_t TimerStackBytes = 128 * 1024;
 
 bool TimerStarted = false;
 bool ForkHandlerInstalled = false;
-std::atomic<bool> TicksDrivenByTest{false};
-bool RefuseThreadForTesting = false;
 timespec NextEdge;
 
 void StoreTicks(uint32_t ticks) {
@@ -60,7 +58,7 @@ void* RunTimer(void*) {
   for (;;) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &NextEdge, nullptr) == EINTR) {
     }
-    if (!TicksDrivenByTest.load(std::memory_order_relaxed)) Advance();
+    Advance();
     AddNs(NextEdge, static_cast<long>(TickMs) * NsPerMs);
   }
   return nullptr;
@@ -74,7 +72,6 @@ void ForgetTimerInChild() {
 // The thread blocks every signal, so that the break key and termination requests reach the
 // program's own thread and interrupt its reads.
 bool SpawnTimerThread() {
-  if (RefuseThreadForTesting) return false;
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
@@ -89,7 +86,7 @@ bool SpawnTimerThread() {
   return started;
 }
 void OnTimerSignal(int) {
-  if (!TicksDrivenByTest.load(std::memory_order_relaxed)) Advance();
+  Advance();
 }
 
 // SA_RESTART: the signal must not cut the program's own reads and writes short.
@@ -113,18 +110,6 @@ void StartTimerTicks() {
   uint32_t ms = LocalMsSinceMidnight();
   clock_gettime(CLOCK_MONOTONIC, &NextEdge);
   AddNs(NextEdge, static_cast<long>(TickMs - ms % TickMs) * NsPerMs);
-  if (!TicksDrivenByTest.load(std::memory_order_relaxed)) StoreTicks(ms / TickMs);
+  StoreTicks(ms / TickMs);
   TimerStarted = SpawnTimerThread() || StartIntervalTimer();
-}
-
-void RefuseTimerThreadForTesting() {
-  RefuseThreadForTesting = true;
-}
-
-void DriveTicksForTesting(bool byTest) {
-  TicksDrivenByTest.store(byTest, std::memory_order_relaxed);
-}
-
-void SetTickCountForTesting(uint32_t ticks) {
-  StoreTicks(ticks);
 }

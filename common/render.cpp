@@ -1,4 +1,4 @@
-#include "platform/render.h"
+#include "common/render.h"
 
 #include <cstring>
 

@@ -1,0 +1,106 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/io_codes.h"
+#include "platform/write_all.h"
+
+namespace {
+struct ErrnoCode {
+  int Errno;
+  int Code;
+};
+
+constexpr ErrnoCode ErrnoCodes[] = {
+    {ENOENT, IoCode::FileNotFound},       {ENOTDIR, IoCode::PathNotFound},
+    {ENAMETOOLONG, IoCode::PathNotFound}, {ELOOP, IoCode::PathNotFound},
+    {EMFILE, IoCode::TooManyOpenFiles},   {ENFILE, IoCode::TooManyOpenFiles},
+    {EACCES, IoCode::AccessDenied},       {EPERM, IoCode::AccessDenied},
+    {EISDIR, IoCode::AccessDenied},       {EROFS, IoCode::AccessDenied},
+    {ETXTBSY, IoCode::AccessDenied},      {EBUSY, IoCode::AccessDenied},
+    {EEXIST, IoCode::FileExists},
+};
+
+int CodeOfErrno(int error) {
+  for (const ErrnoCode& entry : ErrnoCodes) {
+    if (entry.Errno == error) return entry.Code;
+  }
+  return IoCode::DiskWrite;
+}
+
+// ENOENT means a missing file or a missing directory on the way; the two have their own codes.
+int OpenFailureCode(const char* path, int error) {
+  if (error != ENOENT) return CodeOfErrno(error);
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr || slash == path) return IoCode::FileNotFound;
+  char directory[PATH_MAX];
+  size_t length = static_cast<size_t>(slash - path);
+  if (length >= sizeof directory) return IoCode::PathNotFound;
+  std::memcpy(directory, path, length);
+  directory[length] = 0;
+  struct stat info;
+  return stat(directory, &info) == 0 ? IoCode::FileNotFound : IoCode::PathNotFound;
+}
+
+int OpenFlags(FileAccess access) {
+  switch (access) {
+    case FileAccess::Read:
+      return O_RDONLY;
+    case FileAccess::CreateOrEmpty:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileAccess::CreateNew:
+      return O_WRONLY | O_CREAT | O_EXCL;
+    case FileAccess::AppendAtEnd:
+      return O_WRONLY | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+bool SameIdentity(const struct stat& first, const struct stat& second) {
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+}  // namespace
+
+int FileOpen(const char* path, FileAccess access, int& fd) {
+  fd = ::open(path, OpenFlags(access) | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EINTR ? Interrupted : OpenFailureCode(path, errno);
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return IoCode::AccessDenied;
+  }
+  return 0;
+}
+
+int FileRead(int fd, char* buffer, int capacity) {
+  ssize_t got = ::read(fd, buffer, static_cast<size_t>(capacity));
+  if (got >= 0) return static_cast<int>(got);
+  return errno == EINTR ? Interrupted : -IoCode::ReadPastEnd;
+}
+
+int FileWrite(int fd, std::string_view bytes) {
+  return WriteAllBytes(fd, bytes) == 0 ? 0 : IoCode::DiskWrite;
+}
+
+int FileClose(int fd) {
+  // After EINTR the descriptor is gone on Linux and nothing is known to be lost.
+  return ::close(fd) != 0 && errno != EINTR ? IoCode::DiskWrite : 0;
+}
+
+bool NamesSameFile(const char* first, const char* second) {
+  struct stat firstInfo, secondInfo;
+  return stat(first, &firstInfo) == 0 && stat(second, &secondInfo) == 0 &&
+         SameIdentity(firstInfo, secondInfo);
+}
+
+bool NamesOpenFile(int fd, const char* path) {
+  struct stat named, open;
+  return stat(path, &named) == 0 && fstat(fd, &open) == 0 && SameIdentity(named, open);
+}

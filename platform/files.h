@@ -1,0 +1,21 @@
+// Files and devices named by the operating system's bytes. Every outcome is one of the program's
+// codes (io_codes.h); a wait that a signal cuts short reports Interrupted.
+#pragma once
+
+#include <string_view>
+
+enum class FileAccess : unsigned char { Read, CreateOrEmpty, CreateNew, AppendAtEnd };
+
+// Opens `path` (NUL-terminated); 0 with `fd` set, Interrupted, or the code of the refusal. A
+// directory is refused with AccessDenied.
+int FileOpen(const char* path, FileAccess access, int& fd);
+// Up to `capacity` bytes: the count, 0 at the end, Interrupted, or -IoCode::ReadPastEnd.
+int FileRead(int fd, char* buffer, int capacity);
+// Every byte, across partial writes; 0 or IoCode::DiskWrite.
+int FileWrite(int fd, std::string_view bytes);
+// 0 or IoCode::DiskWrite when the system reports that written data was lost.
+int FileClose(int fd);
+
+// Whether the two names, or the open file and the name, lead to the same file.
+bool NamesSameFile(const char* first, const char* second);
+bool NamesOpenFile(int fd, const char* path);

@@ -1,0 +1,31 @@
+#include "fakes/fake_machine.h"
+
+#include "platform/machine.h"
+
+std::atomic<uint32_t> TickCount{0};
+std::atomic<uint8_t> TickLowByte{0};
+std::atomic<uint8_t> FixedByte{0xF8};
+uint8_t ProcessorClass = 0;
+
+namespace {
+FakeTimeSlice TimeSlice = nullptr;
+}
+
+void FakeMachineSetTicks(uint32_t ticks) {
+  TickCount.store(ticks, std::memory_order_relaxed);
+  TickLowByte.store(static_cast<uint8_t>(ticks), std::memory_order_relaxed);
+}
+
+void FakeMachineOnTimeSlice(FakeTimeSlice hook) {
+  TimeSlice = hook;
+}
+
+void StartTimerTicks() {}
+
+void MachineStart() {
+  ProcessorClass = 2;
+}
+
+bool ReleaseTimeSlice() {
+  return TimeSlice == nullptr || TimeSlice();
+}
