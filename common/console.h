@@ -47,11 +47,6 @@ int CursorRow();
 // rules (CR, LF with scrolling, BS, wrap of a full row).
 void ConsoleWrite(std::string_view bytes);
 
-// Whether a terminal was found at start; without one the screen is the standard output.
-bool HaveTerminal();
-// Whether the process's standard output leads to that same terminal.
-bool StdoutIsTerminal();
-
 // How the console shows itself, decided once at start: a terminal drawn from the cells, or no
 // terminal, the screen being the standard output (no cells kept).
 enum class ConsoleMode : uint8_t { Terminal, Batch };

@@ -7,20 +7,11 @@
 
 namespace {
 uint16_t LoopsPerMsOfConsole = 0;
-
-// One pass: a decrement and a byte comparison; stops below zero or when the byte changes.
-[[gnu::noinline]] uint32_t PauseLoop(uint32_t count, const std::atomic<uint8_t>& watched,
-                                     uint8_t expected) {
-  for (;;) {
-    if (count-- == 0) return count;
-    if (watched.load(std::memory_order_relaxed) != expected) return count;
-  }
-}
 }  // namespace
 
 void CalibrateConsoleDelay() {
   uint8_t expected = WaitForTickEdge();
-  uint32_t passes = ~PauseLoop(0xFFFFFFFF, TickLowByte, expected);
+  uint32_t passes = ~CountDownLoop(0xFFFFFFFF, TickLowByte, expected);
   TRegisters registers{};
   registers.DX = static_cast<uint16_t>(passes >> 16);
   registers.AX = static_cast<uint16_t>(passes);
@@ -35,5 +26,5 @@ uint16_t ConsoleLoopsPerMs() {
 
 void PauseMs(uint16_t ms) {
   for (; ms > 0; --ms)
-    PauseLoop(LoopsPerMsOfConsole, FixedByte, FixedByte.load(std::memory_order_relaxed));
+    CountDownLoop(LoopsPerMsOfConsole, FixedByte, FixedByte.load(std::memory_order_relaxed));
 }

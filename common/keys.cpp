@@ -253,7 +253,3 @@ void AddKeySequence(std::string_view sequence, uint8_t scanCode) {
   entry.Length = static_cast<uint8_t>(sequence.size());
   entry.ScanCode = scanCode;
 }
-
-void ClearKeySequences() {
-  TerminalSequenceCount = 0;
-}

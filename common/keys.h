@@ -60,4 +60,3 @@ bool KeyDecoderNext(KeyDecoder& decoder, int& key);
 
 // Key strings from the terminal's own description, tried before the common built-in forms.
 void AddKeySequence(std::string_view sequence, uint8_t scanCode);
-void ClearKeySequences();

@@ -28,14 +28,8 @@ void HandOn(TDivideFault& fault) {
 }
 }  // namespace
 
-// Not inlined: calibration and waiting must run the very same machine code, so that a pass
-// costs the same in both. The atomic load keeps the compiler from folding the loop away.
-[[gnu::noinline]] uint32_t CountDown(uint32_t count, const std::atomic<uint8_t>& watched,
-                                     uint8_t expected) {
-  for (;;) {
-    if (count-- == 0) return count;
-    if (watched.load(std::memory_order_relaxed) != expected) return count;
-  }
+uint32_t CountDown(uint32_t count, const std::atomic<uint8_t>& watched, uint8_t expected) {
+  return CountDownLoop(count, watched, expected);
 }
 
 uint32_t LoopsFromCount(uint32_t count) {

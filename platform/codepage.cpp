@@ -107,10 +107,6 @@ void SelectCodePage(CodePage codePage) {
   BuildTables();
 }
 
-CodePage CurrentCodePage() {
-  return Current;
-}
-
 std::string_view GlyphOf(uint8_t byte) {
   EnsureTables();
   return std::string_view(Glyphs[byte].Bytes, Glyphs[byte].Length);

@@ -10,7 +10,6 @@ enum class CodePage : uint8_t { Generator437, Analyser852 };
 
 // Chooses the code page of the run; the console's start calls it.
 void SelectCodePage(CodePage codePage);
-CodePage CurrentCodePage();
 
 // Code-page text as UTF-8, for names handed to the operating system. Returns the length.
 int CodePageToUtf8(std::string_view text, char* out, int capacity);

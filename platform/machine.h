@@ -36,6 +36,12 @@ inline uint8_t WaitForTickEdge() {
   return now;
 }
 
+// The machine's measure of time: one pass is one 32-bit decrement and one byte comparison. Stops
+// when the count passes below zero (returns FFFFFFFFh) or when the watched byte differs from
+// `expected`; returns what is left. Calibrations and waits run this very code, so that a pass
+// costs the same in both.
+uint32_t CountDownLoop(uint32_t count, const std::atomic<uint8_t>& watched, uint8_t expected);
+
 // Sets the count from the local time of day and starts the timer thread (once per process).
 void StartTimerTicks();
 

@@ -45,16 +45,9 @@ void LoadTerminalDescription() {
   DescriptionLoaded = setupterm(nullptr, TerminalFd, &error) == 0;
 }
 
+// write(2) alone, so that a fatal signal's handler may call it too.
 void WriteRaw(const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = ::write(TerminalFd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
+  WriteAllBytes(TerminalFd, std::string_view(bytes, count));
 }
 
 // Only async-signal-safe calls: put the terminal back, then die of the same signal.

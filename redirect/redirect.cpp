@@ -1,9 +1,8 @@
 // The binding of InFile and OutFile from the command line, once at start-up.
 #include "redirect/redirect.h"
 
-#include <sys/stat.h>
-
 #include "platform/codepage_text.h"
+#include "platform/files.h"
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
 #include "runtime/io_error.h"
@@ -33,9 +32,7 @@ bool NamesInputFile(std::string_view reportName) {
   input[inputLength] = 0;
   reportName.copy(report, reportName.size());
   report[reportName.size()] = 0;
-  struct stat inputInfo, reportInfo;
-  return stat(input, &inputInfo) == 0 && stat(report, &reportInfo) == 0 &&
-         inputInfo.st_dev == reportInfo.st_dev && inputInfo.st_ino == reportInfo.st_ino;
+  return NamesSameFile(input, report);
 }
 
 // The report starts on an empty file. An existing file is cut to length 0 in place, so that a

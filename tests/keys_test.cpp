@@ -1,6 +1,7 @@
 #include "common/keys.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -97,11 +98,15 @@ TEST(LoneEscape, ASequenceCutShortIsDropped) {
   EXPECT_EQ(Drain(decoder), std::vector<int>{'A'});
 }
 
-TEST(TerminalDescription, ItsKeyStringsComeFirst) {
+// The added strings stay for the process's life, so they are tried in a child of their own.
+bool TerminalStringsWin() {
   AddKeySequence("\x1b[A", ScanCode::F12);
   AddKeySequence("\x1bOw", ScanCode::Home);
-  EXPECT_EQ(Decode("\x1b[A\x1bOw"), (std::vector<int>{X(134), X(71)}));
-  ClearKeySequences();
+  return Decode("\x1b[A\x1bOw") == std::vector<int>{X(134), X(71)};
+}
+
+TEST(TerminalDescription, ItsKeyStringsComeFirst) {
+  EXPECT_EXIT(_exit(TerminalStringsWin() ? 0 : 1), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(Decode("\x1b[A\x1bOw"), std::vector<int>{X(72)});
 }
 }  // namespace
