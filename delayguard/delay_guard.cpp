@@ -5,7 +5,6 @@
 
 uint32_t LoopsPerMs = 0;
 DivideHandler PrevDivideHandler = nullptr;
-uint32_t BusyMilliseconds = 0;
 
 namespace {
 constexpr uint32_t CalibrationStart = 0xFFFFFFE4;  // -28: adds 27 passes to the measured count
@@ -44,7 +43,6 @@ uint16_t BusyPhase(uint16_t ms, const std::atomic<uint8_t>& watched) {
   uint8_t noted = watched.load(std::memory_order_relaxed);
   for (;;) {
     CountDown(LoopsPerMs, FixedByte, FixedByte.load(std::memory_order_relaxed));
-    ++BusyMilliseconds;
     // The millisecond in which the clock moved is not counted off.
     if (watched.load(std::memory_order_relaxed) != noted && ms >= YieldThresholdMs) return ms;
     if (--ms == 0) return 0;

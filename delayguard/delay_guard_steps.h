@@ -7,9 +7,6 @@
 
 #include "delayguard/delay_guard.h"
 
-// Busy milliseconds waited so far in the run.
-extern uint32_t BusyMilliseconds;
-
 // The calibration stands for this much of the first wait.
 constexpr uint16_t CalibrationMs = 83;
 // Below this many ms left, the wait stays busy instead of yielding.

@@ -29,3 +29,16 @@ void MachineStart() {
 bool ReleaseTimeSlice() {
   return TimeSlice == nullptr || TimeSlice();
 }
+
+uint32_t BusyMilliseconds = 0;
+
+// The real loop, counted: the test program links with --wrap for its mangled name.
+extern "C" uint32_t __real__Z13CountDownLoopjRKSt6atomicIhEh(uint32_t count,
+                                                             const std::atomic<uint8_t>& watched,
+                                                             uint8_t expected);
+extern "C" uint32_t __wrap__Z13CountDownLoopjRKSt6atomicIhEh(uint32_t count,
+                                                             const std::atomic<uint8_t>& watched,
+                                                             uint8_t expected) {
+  if (&watched == &FixedByte) ++BusyMilliseconds;
+  return __real__Z13CountDownLoopjRKSt6atomicIhEh(count, watched, expected);
+}

@@ -10,3 +10,7 @@ void FakeMachineSetTicks(uint32_t ticks);
 // says whether the host supports releasing the time slice.
 using FakeTimeSlice = bool (*)();
 void FakeMachineOnTimeSlice(FakeTimeSlice hook);
+
+// Busy milliseconds waited so far: passes of the count-down loop watching the fixed byte, which
+// is what a busy millisecond is. Counted by wrapping the loop at link time.
+extern uint32_t BusyMilliseconds;
