@@ -10,7 +10,9 @@
 // A row of the name tables.
 template <size_t Size>
 consteval BoundedText<40> NameRow(const char (&utf8)[Size]) {
-  CodePageText<Size> text = InCodePage437(utf8);
+  // The constexpr converter, not the consteval one: clang 14 takes no parameter of a consteval
+  // function as a constant for a nested consteval call.
+  CodePageText<Size> text = codepage_text_detail::Convert(utf8, Letters437);
   BoundedText<40> row;
   for (size_t i = 0; i < text.Length && i < 40; ++i) row.Bytes[i] = text.Bytes[i];
   row.Length = static_cast<uint8_t>(text.Length < 40 ? text.Length : 40);
