@@ -8,22 +8,22 @@
 namespace {
 BoundedText<255> OutFileName;
 
-void AssignByName(TextChannel& channel, const BoundedText<255>& name) {
+void BindByName(TextChannel& channel, const BoundedText<255>& name) {
   char osName[OsNameCapacity];
   int length = OsNameOf(name, osName, sizeof osName);
   Bind(channel, std::string_view(osName, static_cast<size_t>(length)));
 }
 }  // namespace
 
-void AssignFileName(TextChannel& channel, const BoundedText<255>& name) {
-  AssignByName(channel, name);
+void BindFileName(TextChannel& channel, const BoundedText<255>& name) {
+  BindByName(channel, name);
 }
 
 void ReportOutput(const BoundedText<255>& name) {
   Close(OutFile);
   RequiredStep();
   if (!name.Empty()) OutFileName = name;
-  AssignByName(OutFile, OutFileName);
+  BindByName(OutFile, OutFileName);
   OpenForReading(OutFile);
   // A file that exists but may not be read is still appended to: creating it anew would cut
   // away what this run wrote before.

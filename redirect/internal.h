@@ -5,7 +5,7 @@
 #include "runtime/text_channel.h"
 
 // Binds a channel to a name of the program's text (see OsNameOf).
-void AssignFileName(TextChannel& channel, const BoundedText<255>& name);
+void BindFileName(TextChannel& channel, const BoundedText<255>& name);
 void InstallExitNotice();
 // The box and its text, without the key wait and the restoring of the screen.
 void DrawMessageBox(const BoundedText<255>& text);

@@ -39,7 +39,7 @@ bool NamesInputFile(std::string_view reportName) {
 // link keeps pointing where it did and a device is written to, never removed; the database
 // file being read is never emptied.
 void EmptyReportFile(const BoundedText<255>& name) {
-  AssignFileName(OutFile, name);
+  BindFileName(OutFile, name);
   char osName[OsNameCapacity];
   int length = OsNameOf(name, osName, sizeof osName);
   std::string_view reportName(osName, static_cast<size_t>(length));
@@ -60,7 +60,7 @@ void ConsoleInput() {
 
 void FileInput(const BoundedText<255>& name) {
   if (!name.Empty()) InFileName = name;
-  AssignFileName(InFile, InFileName);
+  BindFileName(InFile, InFileName);
   OpenForReading(InFile);
   if (Probe() != 0) {
     MessageBox(MakeText<255>(InputFallbackNotice.View()));

@@ -28,7 +28,7 @@ void WriteErrorLine() {
       std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n",
                     RunEnd.ExitCode % 1000, static_cast<unsigned>(RunEnd.ErrorLocation >> 16),
                     static_cast<unsigned>(RunEnd.ErrorLocation & 0xFFFF));
-  StandardStreamSlot.Write(StandardOutput, std::string_view(line, static_cast<size_t>(length)));
+  StandardStreamBinding.Write(StandardOutput, std::string_view(line, static_cast<size_t>(length)));
   Probe();
 }
 
@@ -101,7 +101,7 @@ void EndRun(int code) {
 
 void ActOnPendingSignal() {
   if (TakeBreak()) {
-    TextConsoleDevice.Write(StandardOutput, "^C\r\n");
+    TextConsoleBinding.Write(StandardOutput, "^C\r\n");
     EndRun(255);
   }
   if (int signal = TakeTermination(); signal != 0) EndRun(128 + signal);

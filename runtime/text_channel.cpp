@@ -120,7 +120,7 @@ void FlushStandardOutput(TextChannel&) {
 
 // Fills the buffer from the binding's source; false at the end of the input.
 bool Refill(TextChannel& channel) {
-  int got = channel.Device->Read(channel);
+  int got = channel.Binding->Read(channel);
   channel.BufferPos = 0;
   channel.BufferEnd = got > 0 ? got : 0;
   return got > 0;
@@ -190,24 +190,24 @@ int TakeLine(TextChannel& channel, char* bytes, int capacity) {
 void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
   if (channel.Mode != ChannelMode::Closed) Close(channel);
   ResetBuffer(channel);
-  if (channel.Device == nullptr) {
+  if (channel.Binding == nullptr) {
     RecordIoError(IoCode::FileNotOpen);
     return;
   }
-  if (channel.Device->Open != nullptr && !channel.Device->Open(channel, access)) return;
+  if (channel.Binding->Open != nullptr && !channel.Binding->Open(channel, access)) return;
   channel.Mode = mode;
 }
 }  // namespace
 
-const ChannelDevice FileDevice = {OpenFile, ReadFile, WriteFile, FlushFile, CloseFile};
-const ChannelDevice StandardStreamDevice = {nullptr, ReadStandardInput, WriteStandardOutput,
-                                            FlushStandardOutput, nullptr};
-ChannelDevice TextConsoleDevice = StandardStreamDevice;
-ChannelDevice ConsoleDeviceDevice = StandardStreamDevice;
-ChannelDevice StandardStreamSlot = StandardStreamDevice;
+const ChannelBinding FileBinding = {OpenFile, ReadFile, WriteFile, FlushFile, CloseFile};
+const ChannelBinding ProcessStreamsBinding = {nullptr, ReadStandardInput, WriteStandardOutput,
+                                              FlushStandardOutput, nullptr};
+ChannelBinding TextConsoleBinding = ProcessStreamsBinding;
+ChannelBinding ConsoleDeviceBinding = ProcessStreamsBinding;
+ChannelBinding StandardStreamBinding = ProcessStreamsBinding;
 
 void BindToTextConsole(TextChannel& channel) {
-  channel.Device = &TextConsoleDevice;
+  channel.Binding = &TextConsoleBinding;
   channel.OsNameLength = 0;
 }
 
@@ -219,11 +219,11 @@ void Bind(TextChannel& channel, std::string_view osName) {
   channel.OsName[length] = 0;
   channel.OsNameLength = static_cast<uint16_t>(length);
   if (osName.empty()) {
-    channel.Device = &StandardStreamSlot;
+    channel.Binding = &StandardStreamBinding;
   } else if (IsConsoleDeviceName(osName)) {
-    channel.Device = &ConsoleDeviceDevice;
+    channel.Binding = &ConsoleDeviceBinding;
   } else {
-    channel.Device = &FileDevice;
+    channel.Binding = &FileBinding;
   }
 }
 
@@ -248,9 +248,9 @@ void Close(TextChannel& channel) {
     RecordIoError(IoCode::FileNotOpen);
     return;
   }
-  const ChannelDevice& device = *channel.Device;
-  if (channel.Mode == ChannelMode::Output && device.Flush != nullptr) device.Flush(channel);
-  if (device.Close != nullptr) device.Close(channel);
+  const ChannelBinding& binding = *channel.Binding;
+  if (channel.Mode == ChannelMode::Output && binding.Flush != nullptr) binding.Flush(channel);
+  if (binding.Close != nullptr) binding.Close(channel);
   channel.Mode = ChannelMode::Closed;
   ResetBuffer(channel);
 }
@@ -294,10 +294,10 @@ void Write(TextChannel& channel, std::string_view text, int width) {
   if (!WriteAllowed(channel)) return;
   for (int pad = width - static_cast<int>(text.size()); pad > 0;) {
     int chunk = pad < 64 ? pad : 64;
-    channel.Device->Write(channel, std::string_view(Blanks, static_cast<size_t>(chunk)));
+    channel.Binding->Write(channel, std::string_view(Blanks, static_cast<size_t>(chunk)));
     pad -= chunk;
   }
-  channel.Device->Write(channel, text);
+  channel.Binding->Write(channel, text);
 }
 
 void WriteNumber(TextChannel& channel, int64_t value, int width) {
@@ -311,7 +311,7 @@ void WriteLineEnd(TextChannel& channel) {
 }
 
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
-  if (channel.Device != &FileDevice || channel.Mode == ChannelMode::Closed) return false;
+  if (channel.Binding != &FileBinding || channel.Mode == ChannelMode::Closed) return false;
   if (osName.size() >= OsNameCapacity) return false;
   char path[OsNameCapacity];
   std::memcpy(path, osName.data(), osName.size());

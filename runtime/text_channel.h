@@ -19,8 +19,9 @@ constexpr int ConsoleLineLimit = 128;
 
 struct TextChannel;
 
-// What a binding does with a channel's bytes. Failures are recorded as the pending error.
-struct ChannelDevice {
+// A binding's device routines: what it does with a channel's bytes. Failures are recorded as
+// the pending error.
+struct ChannelBinding {
   // Readies the channel for its mode (a file is opened); false with the failure recorded.
   bool (*Open)(TextChannel& channel, FileAccess access);
   // Fills the channel's buffer with the next bytes (a line, for the console): their count, 0 at
@@ -35,17 +36,17 @@ struct ChannelDevice {
 };
 
 // The run-time's own bindings: files and the process's standard streams.
-extern const ChannelDevice FileDevice;
-extern const ChannelDevice StandardStreamDevice;
-// Slots that the console fills at its start, with the standard streams in them until then: the
+extern const ChannelBinding FileBinding;
+extern const ChannelBinding ProcessStreamsBinding;
+// Slots that the console fills at its start, holding the standard streams until then: the
 // text console, the console device "CON", and the standard output when it leads to the
 // terminal.
-extern ChannelDevice TextConsoleDevice;
-extern ChannelDevice ConsoleDeviceDevice;
-extern ChannelDevice StandardStreamSlot;
+extern ChannelBinding TextConsoleBinding;
+extern ChannelBinding ConsoleDeviceBinding;
+extern ChannelBinding StandardStreamBinding;
 
 struct TextChannel {
-  const ChannelDevice* Device = nullptr;  // null: not bound
+  const ChannelBinding* Binding = nullptr;  // null: not bound
   ChannelMode Mode = ChannelMode::Closed;
   int Fd = -1;
   bool InputEnded = false;  // the end of file or the byte 0x1A has been reached

@@ -70,7 +70,7 @@ void WriteRefusal(std::string_view reason) {
 }
 
 // Binds the file to the typed name with ".dat" added, in the operating system's encoding.
-void AssignDataFile(const BoundedText<255>& typedName, TextChannel& file) {
+void BindDataFile(const BoundedText<255>& typedName, TextChannel& file) {
   char codePageName[255 + DataFileSuffix.size()];
   std::string_view typed = typedName.View();
   typed.copy(codePageName, typed.size());
@@ -110,7 +110,7 @@ void AskFileName(BoundedText<255>& typedName, TextChannel& file) {
     RequiredStep();
     ReadLine(StandardInput, typedName);
     RequiredStep();
-    AssignDataFile(typedName, file);
+    BindDataFile(typedName, file);
     if (DataFileExists(file)) {
       WriteRefusal(RefusalExists.View());
       continue;

@@ -32,13 +32,13 @@ void StartTestConsole(CodePage codePage) {
 }
 
 void DeviceWrite(std::string_view bytes) {
-  ConsoleDeviceDevice.Write(Scratch, bytes);
+  ConsoleDeviceBinding.Write(Scratch, bytes);
 }
 
 int ConsoleReadLine(char* buffer, int capacity) {
-  return ReadThrough(TextConsoleDevice.Read, buffer, capacity);
+  return ReadThrough(TextConsoleBinding.Read, buffer, capacity);
 }
 
 int DeviceReadLine(char* buffer, int capacity) {
-  return ReadThrough(ConsoleDeviceDevice.Read, buffer, capacity);
+  return ReadThrough(ConsoleDeviceBinding.Read, buffer, capacity);
 }

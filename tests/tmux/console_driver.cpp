@@ -15,7 +15,7 @@ TextChannel LineSource;
 
 // The text console's line input as the channels reach it: the line and CR LF, or -1 at the end.
 int ConsoleReadLine(char* line, int capacity) {
-  int got = TextConsoleDevice.Read(LineSource);
+  int got = TextConsoleBinding.Read(LineSource);
   if (got <= 0) return -1;
   if (got > capacity) got = capacity;
   std::memcpy(line, LineSource.Buffer, static_cast<size_t>(got));
