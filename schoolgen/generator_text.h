@@ -1,6 +1,7 @@
 // The generator's texts are written in this source as UTF-8 and turned at compile time into the
 // bytes of its code page (437, with 0x93 for ő and 0x8F for Á), so that tables and messages stay
-// readable. A letter outside the code page stops the build.
+// readable. Every use initialises a constexpr variable or a name row, so a letter outside the
+// code page stops the build.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,7 @@ inline constexpr GeneratorLetter GeneratorLetters[] = {
     {u'ü', 0x81}, {u'Á', 0x8F}, {u'É', 0x90}, {u'Ö', 0x99}, {u'Ü', 0x9A},
 };
 
-consteval char GeneratorByte(char16_t codePoint) {
+constexpr char GeneratorByte(char16_t codePoint) {
   if (codePoint < 0x80) return static_cast<char>(codePoint);
   for (const GeneratorLetter& letter : GeneratorLetters) {
     if (letter.CodePoint == codePoint) return static_cast<char>(letter.Byte);
@@ -36,8 +37,9 @@ struct GeneratorText {
 };
 
 // Decodes one- and two-byte UTF-8 sequences, which cover every letter of the code page.
+// constexpr, not consteval: clang 14 rejects a consteval template called from NameRow's body.
 template <size_t Size>
-consteval GeneratorText<Size> InGeneratorCodePage(const char (&utf8)[Size]) {
+constexpr GeneratorText<Size> InGeneratorCodePage(const char (&utf8)[Size]) {
   GeneratorText<Size> text;
   for (size_t i = 0; i + 1 < Size; ++i) {
     auto lead = static_cast<uint8_t>(utf8[i]);

@@ -18,7 +18,6 @@
 extern char** environ;
 
 namespace {
-constexpr int NobodyId = 65534;
 
 void SleepMs(int ms) {
   timespec pause = {0, ms * 1000000L};
