@@ -10,6 +10,7 @@ schoolgen=$build/schoolgen
 plain=$build/bench/plain_writer
 runs=${RUNS:-3}
 memory_runs=${MEMORY_RUNS:-7}
+[[ -x $plain ]] || { echo "no $plain: run bench/run, or build with -DSCHOOL_BENCHMARKS=ON" >&2; exit 1; }
 work=$(mktemp -d /tmp/schoolgen-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

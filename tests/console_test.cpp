@@ -378,7 +378,8 @@ std::vector<Piece> Listing(int rows, bool crLf, int nameLength) {
   for (int row = 1; row <= rows; ++row) {
     pieces.push_back({std::to_string(row), static_cast<uint8_t>(row % 2 ? 0x0F : 0x78)});
     pieces.push_back({std::string(static_cast<size_t>(nameLength + row % 7), 'n'), 0x07});
-    pieces.push_back({"\xB1" + std::to_string(row * 7919), static_cast<uint8_t>(0x10 + row % 5)});
+    // A char, not "\xB1": g++ 12 at -O3 warns falsely (-Wrestrict) on "text" + std::string.
+    pieces.push_back({'\xB1' + std::to_string(row * 7919), static_cast<uint8_t>(0x10 + row % 5)});
     pieces.push_back({crLf ? "\r\n" : "\n", static_cast<uint8_t>(0x20 + row % 3)});
   }
   return pieces;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, runs the installed programs with no terminal from
 # generation to report, checks that the manual pages render without a warning, builds the Debian
-# package and, as root, installs and removes it.
+# package, checks it with lintian and, as root, installs and removes it.
 #   tests/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE and CPACK may name the tools)
 set -uo pipefail
 
@@ -38,7 +38,7 @@ for path in bin/schoolgen bin/schooldb; do
   [[ -x $prefix/$path ]] || fail "$path not installed as a program"
 done
 for page in schoolgen schooldb; do
-  [[ -f $prefix/share/man/man1/$page.1 ]] || fail "share/man/man1/$page.1 not installed"
+  [[ -f $prefix/share/man/man1/$page.1.gz ]] || fail "share/man/man1/$page.1.gz not installed"
 done
 
 # -- The installed programs, with no terminal, from generation to report -------------------------
@@ -83,7 +83,7 @@ check_page() {
     warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man --warnings ($locale) on $name.1: $warnings"
   done
-  warnings=$(groff -ww -z -man -k -Tutf8 "$file" 2>&1)
+  warnings=$(gzip -dc "$file" | groff -ww -z -man -k -Tutf8 2>&1)
   [[ -z $warnings ]] || fail "groff -ww on $name.1: $warnings"
   lexgrog "$file" | grep -q "\"$name - " || fail "lexgrog finds no NAME section in $name.1"
   local text section
@@ -93,8 +93,8 @@ check_page() {
   done
 }
 for page in schoolgen schooldb; do
-  [[ -f $prefix/share/man/man1/$page.1 ]] || continue
-  check_page "$prefix/share/man/man1/$page.1" "$page"
+  [[ -f $prefix/share/man/man1/$page.1.gz ]] || continue
+  check_page "$prefix/share/man/man1/$page.1.gz" "$page"
   # Found by name under the prefix, as man finds it under /usr/local.
   found=$(man -M "$prefix/share/man" -w "$page" 2>/dev/null)
   [[ $found == "$prefix/share/man/man1/$page.1"* ]] || fail "man -M does not find $page"
@@ -106,11 +106,26 @@ require "$scratch/cpack.log" "$cpack" -G DEB --config "$build/CPackConfig.cmake"
 deb=$(find "$scratch/package" -maxdepth 1 -name "${package}_*.deb" | head -n 1)
 [[ -n $deb ]] || { echo "FAIL: cpack made no ${package}_*.deb" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/schoolgen ./usr/bin/schooldb ./usr/share/man/man1/schoolgen.1 \
-  ./usr/share/man/man1/schooldb.1; do
-  grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
+packaged=(/usr/bin/schoolgen /usr/bin/schooldb /usr/share/man/man1/schoolgen.1.gz
+  /usr/share/man/man1/schooldb.1.gz /usr/share/doc/$package/copyright
+  /usr/share/doc/$package/changelog.Debian.gz)
+for path in "${packaged[@]}"; do
+  grep -q " \.$path\$" <<<"$contents" || fail "the package lacks $path"
 done
 [[ -n $(dpkg-deb -f "$deb" Depends) ]] || fail "the package declares no dependencies"
+
+# Lintian's errors break Debian's rules for a binary package; its warnings may stay.
+if command -v lintian >/dev/null; then
+  status=0
+  lintian_output=$(lintian "$deb" 2>&1) || status=$?
+  # Exit 2 means tags at the failing level, which the E: lines tell; 1 means it could not check.
+  [[ $status == 0 || $status == 2 ]] ||
+    fail "lintian could not check the package (exit $status): $lintian_output"
+  errors=$(grep '^E: ' <<<"$lintian_output")
+  [[ -z $errors ]] || fail "lintian reports errors:"$'\n'"$errors"
+else
+  echo "lintian check skipped: lintian is not installed"
+fi
 
 if [[ $(id -u) != 0 ]]; then
   echo "package round trip skipped: dpkg -i needs root"
@@ -128,8 +143,7 @@ else
   [[ $found == /usr/share/man/man1/schoolgen.1* ]] || fail "man does not find the installed page"
   require "$scratch/dpkg-r.log" dpkg -r "$package"
   installed_package=0
-  for path in /usr/bin/schoolgen /usr/bin/schooldb /usr/share/man/man1/schoolgen.1 \
-    /usr/share/man/man1/schooldb.1; do
+  for path in "${packaged[@]}"; do
     [[ ! -e $path ]] || fail "$path left behind by dpkg -r"
   done
   if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -138,4 +152,4 @@ else
 fi
 
 ((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }
-echo "install, programs, manual pages and package: all checks passed"
+echo "install, programs, manual pages, package and lintian: all checks passed"

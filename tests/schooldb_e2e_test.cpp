@@ -128,7 +128,8 @@ TEST(SchooldbRun, InputEndingEarlyStopsWithError100) {
 TEST(SchooldbRun, LineEndsOfEveryKindReadTheSame) {
   for (std::string_view end : {"\r\n", "\n", "\r"}) {
     TempDir dir;
-    std::string file = "1" + std::string(end) + "Kiss Anna" + std::string(end) + "28501011234";
+    // A char, not "1": g++ 12 at -O3 warns falsely (-Wrestrict) on "text" + std::string.
+    std::string file = '1' + std::string(end) + "Kiss Anna" + std::string(end) + "28501011234";
     WriteFileBytes(dir.File("a.dat"), file);
     ProgramRun run = Analyse({"a.dat", "r.txt"}, "", dir);
     EXPECT_EQ(run.ExitCode, 0);

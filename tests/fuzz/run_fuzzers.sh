@@ -12,7 +12,7 @@ seconds=${FUZZ_SECONDS:-15}
 targets=(number_reader line_reader schooldb_entry)
 
 cmake -S "$here/engine" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$build" -j 4 >"$build/build.log" 2>&1 || {
   cat "$build/build.log" >&2
   exit 1
