@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "support/private_devices.h"
 #include "support/run_program.h"
 
 namespace {
@@ -196,7 +197,14 @@ TEST(SchooldbRun, EarlierReportIsEmptiedAndLinksAndDevicesAreKept) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(ReadFileBytes(dir.File("target.txt")), ReadFileBytes(Fixtures + "/school5.report"));
 
-  ProgramRun toDevice = Analyse({Fixtures + "/school5.dat", "/dev/null"}, "", dir);
+  // A device as the report, in a private /dev: a regression must not remove the machine's. The
+  // run's end checks there that the device is still a device.
+  if (!PrivateDevicesUsable()) GTEST_SKIP() << "no private /dev: mount namespaces not allowed";
+  RunOptions privateDevices = InYear2001(dir);
+  std::vector<std::string> prefix = PrivateDevicesPrefix();
+  privateDevices.Prefix.insert(privateDevices.Prefix.begin(), prefix.begin(), prefix.end());
+  ProgramRun toDevice =
+      RunProgram(SCHOOLDB_PATH, {Fixtures + "/school5.dat", "/dev/null"}, "", privateDevices);
   EXPECT_EQ(toDevice.ExitCode, 0);
   ASSERT_EQ(stat("/dev/null", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));

@@ -4,6 +4,7 @@
 
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
+#include "support/private_devices.h"
 #include "support/run_program.h"
 
 namespace {
@@ -170,14 +171,21 @@ TEST(Channel, WrongDirectionAndClosedChannelsLeaveTheirCodes) {
   EXPECT_EQ(Probe(), IoCode::NotOpenForOutput);
 }
 
+// In a private /dev, so that a regression in the opening cannot remove the machine's device.
 TEST(Channel, RefusedWriteIsError101AtClose) {
-  TextChannel full;
-  Bind(full, "/dev/full");
-  Create(full);
-  ASSERT_EQ(Probe(), 0);
-  Write(full, "lost");
-  Close(full);
-  EXPECT_EQ(Probe(), IoCode::DiskWrite);
+  if (!PrivateDevicesUsable()) GTEST_SKIP() << "no private /dev: mount namespaces not allowed";
+  constexpr int NotOpened = 1;  // no code of io_error.h
+  int closed = RunWithPrivateDevices([] {
+    TextChannel full;
+    Bind(full, "/dev/full");
+    Create(full);
+    if (Probe() != 0) return NotOpened;
+    Write(full, "lost");
+    Close(full);
+    return Probe();
+  });
+  ASSERT_NE(closed, NotOpened) << "the device did not open";
+  EXPECT_EQ(closed, IoCode::DiskWrite);
 }
 
 TEST(Channel, NamesOpenFileTellsTheSameFileThroughAnyName) {

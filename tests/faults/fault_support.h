@@ -51,6 +51,7 @@ class RunningProgram {
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
   void Signal(int signal) const;
+  pid_t Pid() const { return pid_; }
   // The exit code (128 + signal when killed), or -1 when it has not ended within the time.
   int Wait(double seconds);
 

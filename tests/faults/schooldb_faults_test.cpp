@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "faults/fault_support.h"
+#include "support/private_devices.h"
 
 namespace {
 const std::string Analyser = SCHOOLDB_PATH;
@@ -54,14 +55,17 @@ struct LimitedRun {
   std::string Report;
 };
 
-// The analyser over `database` with its report written under `limits`.
+// The analyser over `database` with its report written under `limits`, behind `prefix`.
 LimitedRun AnalyseWithReport(const std::string& database, const std::string& report,
-                             const FaultLimits& limits = {}) {
+                             const FaultLimits& limits = {},
+                             const std::vector<std::string>& prefix = {}) {
   TempDir dir;
   WriteFileBytes(dir.File("in.dat"), database);
   LimitedRun result;
   std::string reportPath = report.empty() ? "report.txt" : report;
-  result.Run = RunProgram(Analyser, {"in.dat", reportPath}, "", FaultOptions(dir, limits));
+  RunOptions options = FaultOptions(dir, limits);
+  options.Prefix.insert(options.Prefix.begin(), prefix.begin(), prefix.end());
+  result.Run = RunProgram(Analyser, {"in.dat", reportPath}, "", options);
   if (reportPath.rfind("/dev/", 0) != 0) {
     result.Report = ReadFileBytes(reportPath[0] == '/' ? reportPath : dir.File(reportPath));
   }
@@ -71,9 +75,11 @@ LimitedRun AnalyseWithReport(const std::string& database, const std::string& rep
 }  // namespace
 
 // A report device that refuses every write: error 101 at the first write-out, which comes when
-// the entry's prompts are closed to switch to the console.
+// the entry's prompts are closed to switch to the console. The device is a private one, which a
+// regression cannot remove from the machine.
 TEST(ReportWriteRefused, FullDeviceStopsBeforeTheWholeSchoolScreen) {
-  LimitedRun full = AnalyseWithReport(School5, "/dev/full");
+  if (!PrivateDevicesUsable()) GTEST_SKIP() << "no private /dev: mount namespaces not allowed";
+  LimitedRun full = AnalyseWithReport(School5, "/dev/full", {}, PrivateDevicesPrefix());
   ExpectEnd(full.Run, 101, true, "/dev/full");
   EXPECT_FALSE(ShowedWholeSchool(full.Run));
 }

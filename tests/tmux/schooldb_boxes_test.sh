@@ -5,14 +5,47 @@ schooldb=${SCHOOLDB:?the analyser}
 cd "$TMUX_WORK"
 esc=$'\e'
 
-# Rows 3 to 5 drawn in bright white on red from column 3 to 75.
+# The 80 cells of pane row $1 as "r" (red background) and "." (any other), counted in
+# characters: the row's letters are UTF-8.
+red_cells() {
+  local LC_ALL=C.UTF-8 line text params param bg=. cells=""
+  line=$(tmux_screen -e -N | sed -n "${1}p")
+  while [ -n "$line" ]; do
+    if [[ $line == "$esc["* ]]; then
+      params=${line#"$esc["}
+      params=${params%%m*}
+      line=${line#"$esc[${params}m"}
+      IFS=';' read -ra params <<<"${params:-0}"
+      for param in "${params[@]}"; do
+        case $param in
+        41) bg=r ;;
+        0 | 4[0-9] | 10[0-7]) bg=. ;;
+        esac
+      done
+    elif [[ $line == "$esc"* ]]; then
+      line=${line:1}
+    else
+      text=${line%%"$esc"*}
+      line=${line:${#text}}
+      cells+=$(printf "%${#text}s" '' | tr ' ' "$bg")
+    fi
+  done
+  printf '%-80s' "$cells" | tr ' ' .
+}
+
+# Rows 3 to 5 drawn in bright white on red from column 3 to 75, and not a cell more or less.
 expect_box_rows() {
-  local row
+  local row span deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
+  span=$(printf '..%73s.....' '' | tr ' ' r)
   for row in 3 4 5; do
     case "$(tmux_screen -e | sed -n "${row}p")" in
     *"${esc}[97m${esc}[41m"*) ;;
     *) fail "row $row is not a red box: $(tmux_screen -e | sed -n "${row}p" | cat -v)" ;;
     esac
+    until [ "$(red_cells "$row")" = "$span" ]; do
+      [ $SECONDS -lt $deadline ] || fail "row $row is red at: $(red_cells "$row")"
+      sleep 0.02
+    done
   done
 }
 
