@@ -1,5 +1,6 @@
 #include "platform/std_streams.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,19 +22,34 @@ StreamBuffer Out;
 StreamBuffer In;
 bool InputEnded = false;
 
+// 0 once the standard input can be read, Interrupted, or -1 when it cannot be watched.
+int AwaitReadable() {
+  pollfd watch = {0, POLLIN, 0};
+  if (::poll(&watch, 1, -1) >= 0) return 0;
+  return errno == EINTR ? Interrupted : -1;
+}
+
 // 1 with bytes in the buffer, 0 at the end of the input, or Interrupted.
 int FillInput() {
   if (InputEnded) return 0;
   StdoutFlush();
-  ssize_t got = ::read(0, In.Bytes, StreamBufferSize);
-  if (got > 0) {
-    In.Start = 0;
-    In.End = static_cast<int>(got);
-    return 1;
+  for (;;) {
+    ssize_t got = ::read(0, In.Bytes, StreamBufferSize);
+    if (got > 0) {
+      In.Start = 0;
+      In.End = static_cast<int>(got);
+      return 1;
+    }
+    if (got < 0 && errno == EINTR) return Interrupted;
+    // A standard input left non-blocking by whoever started the program has not ended yet.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int waited = AwaitReadable();
+      if (waited == 0) continue;
+      if (waited == Interrupted) return Interrupted;
+    }
+    InputEnded = true;
+    return 0;
   }
-  if (got < 0 && errno == EINTR) return Interrupted;
-  InputEnded = true;
-  return 0;
 }
 }  // namespace
 
