@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+// Opens every closed descriptor of 0, 1 and 2 on /dev/null, before anything else opens a file:
+// otherwise a file opened later takes the number and the screen's text is written into it.
+void OpenClosedStandardStreams();
+
 // Appends to the standard output's buffer; returns 0 or the error number of a refused write.
 int StdoutWrite(std::string_view bytes);
 int StdoutFlush();
