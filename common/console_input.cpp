@@ -76,11 +76,10 @@ bool EditFromStandardInput() {
   if (Console.InputEnded) return false;
   bool anyByte = false;
   for (;;) {
+    // Input that never ends a line must not keep a break or termination waiting.
+    ActOnSignals();
     int byte = StdinReadByte();
-    if (byte == Interrupted) {
-      ActOnSignals();
-      continue;
-    }
+    if (byte == Interrupted) continue;
     if (Console.SkipLineFeed) {
       Console.SkipLineFeed = false;
       if (byte == '\n') continue;

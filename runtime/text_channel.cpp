@@ -118,8 +118,10 @@ void FlushStandardOutput(TextChannel&) {
 
 // --- Reading ----------------------------------------------------------------------------------
 
-// Fills the buffer from the binding's source; false at the end of the input.
+// Fills the buffer from the binding's source; false at the end of the input. A source that
+// never ends a line (/dev/zero) still meets a check point at every refill.
 bool Refill(TextChannel& channel) {
+  ActOnSignals();
   int got = channel.Device->Read(channel);
   channel.BufferPos = 0;
   channel.BufferEnd = got > 0 ? got : 0;

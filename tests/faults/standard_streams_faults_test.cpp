@@ -1,5 +1,6 @@
 // Both programs started with odd standard streams: closed descriptors and endless input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -64,5 +65,40 @@ TEST(ClosedStandardStreams, FilesHoldWhatANormalRunWrites) {
     std::string normal = ResultOf(c, false);
     ASSERT_FALSE(normal.empty()) << c.Name;
     EXPECT_TRUE(ResultOf(c, true) == normal) << c.Name;
+  }
+}
+
+// Input that never ends a line (/dev/zero, as the input file or as the standard input, through
+// each binding that reads it): a termination request or the break key still ends the run. The
+// runs are unprivileged, so that no fault can touch the device.
+TEST(EndlessInput, StopsOnASignal) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "switching to nobody needs root";
+  struct Case {
+    const char* Name;
+    const std::string& Program;
+    std::vector<std::string> Args;
+    bool FromStandardInput;
+  } cases[] = {
+      {"schooldb, the input file", Analyser, {"/dev/zero", "r.txt"}, false},
+      {"schooldb, the standard input named by the empty name", Analyser, {"", "r.txt"}, true},
+      {"schooldb, the console device", Analyser, {}, true},
+      {"schooldb, the text console", Analyser, {"a", "b", "c"}, true},
+      {"schoolgen, the text console", Generator, {}, true},
+  };
+  for (const auto& c : cases) {
+    for (const auto& stop : StopSignals) {
+      std::string label = std::string(c.Name) + ", " + stop.Name;
+      TempDir dir;
+      WriteFileBytes(dir.File("none.txt"), "");
+      std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                       ProgramCopyIn(dir, c.Program)};
+      args.insert(args.end(), c.Args.begin(), c.Args.end());
+      RunningProgram program("/usr/bin/setpriv", args,
+                             c.FromStandardInput ? "/dev/zero" : dir.File("none.txt"),
+                             dir.File("screen.txt"), dir.Path());
+      usleep(500 * 1000);
+      program.Signal(stop.Signal);
+      EXPECT_EQ(program.Wait(10), stop.Code) << label;
+    }
   }
 }
