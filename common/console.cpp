@@ -139,7 +139,8 @@ int ReadConsoleDevice(TextChannel& channel) {
 // The run-time's channels reach the console through its slots. With no terminal the console
 // device and the standard output stay the standard streams.
 void FillChannelSlots() {
-  TextConsoleDevice = {nullptr, ReadTextConsole, WriteTextConsole, nullptr, nullptr};
+  TextConsoleDevice = {nullptr, ReadTextConsole, WriteTextConsole,
+                       nullptr, nullptr,         Console.Mode == ConsoleMode::Batch};
   if (Console.Mode != ConsoleMode::Terminal) return;
   ConsoleDeviceDevice = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
   if (Console.OutputIsTerminal) StandardStreamSlot.Write = WriteConsoleDevice;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/io_codes.h"
 #include "platform/write_all.h"
 
@@ -86,4 +87,8 @@ int StdinReadByte() {
     if (filled < 0) return filled;
   }
   return static_cast<unsigned char>(In.Bytes[In.Start++]);
+}
+
+bool NamesStandardInput(const char* path) {
+  return NamesOpenFile(0, path);
 }

@@ -16,3 +16,5 @@ int StdoutFlush();
 int StdinRead(char* buffer, int capacity);
 // One byte of the standard input, -1 at its end, or Interrupted.
 int StdinReadByte();
+// Whether the name (NUL-terminated) leads to the file that the standard input reads.
+bool NamesStandardInput(const char* path);

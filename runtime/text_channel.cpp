@@ -202,8 +202,8 @@ void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
 }  // namespace
 
 const ChannelDevice FileDevice = {OpenFile, ReadFile, WriteFile, FlushFile, CloseFile};
-const ChannelDevice StandardStreamDevice = {nullptr, ReadStandardInput, WriteStandardOutput,
-                                            FlushStandardOutput, nullptr};
+const ChannelDevice StandardStreamDevice = {
+    nullptr, ReadStandardInput, WriteStandardOutput, FlushStandardOutput, nullptr, true};
 ChannelDevice TextConsoleDevice = StandardStreamDevice;
 ChannelDevice ConsoleDeviceDevice = StandardStreamDevice;
 ChannelDevice StandardStreamSlot = StandardStreamDevice;
@@ -313,12 +313,15 @@ void WriteLineEnd(TextChannel& channel) {
 }
 
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
-  if (channel.Device != &FileDevice || channel.Mode == ChannelMode::Closed) return false;
+  if (channel.Device == nullptr || channel.Mode == ChannelMode::Closed) return false;
+  bool file = channel.Device == &FileDevice;
+  bool standardInput = channel.Mode == ChannelMode::Input && channel.Device->ReadsStandardInput;
+  if (!file && !standardInput) return false;
   if (osName.size() >= OsNameCapacity) return false;
   char path[OsNameCapacity];
   std::memcpy(path, osName.data(), osName.size());
   path[osName.size()] = 0;
-  return NamesOpenFile(channel.Fd, path);
+  return file ? NamesOpenFile(channel.Fd, path) : NamesStandardInput(path);
 }
 
 void WriteOutOpenFiles() {

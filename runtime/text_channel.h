@@ -32,6 +32,8 @@ struct ChannelDevice {
   void (*Flush)(TextChannel& channel);
   // Ends the binding's use by the channel; called after Flush.
   void (*Close)(TextChannel& channel);
+  // Its bytes are those of the process's standard input.
+  bool ReadsStandardInput = false;
 };
 
 // The run-time's own bindings: files and the process's standard streams.
@@ -92,7 +94,8 @@ void Write(TextChannel& channel, std::string_view text, int width = 0);
 void WriteNumber(TextChannel& channel, int64_t value, int width = 0);
 void WriteLineEnd(TextChannel& channel);  // CR LF
 
-// Whether the channel is open on a file and the name leads to that same file.
+// Whether the channel is open on a file, or reads the standard input, and the name leads to
+// that same file.
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
 
 // Hands buffered output of every open file channel to the operating system (end sequence).

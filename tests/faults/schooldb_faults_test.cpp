@@ -233,6 +233,34 @@ TEST(SameFile, InputNamedAsReportIsRefusedAndKept) {
   }
 }
 
+// The database read through the standard input (the empty name, or the console device with no
+// terminal, also after a missing input file) and named again as the report: refused with 5, the
+// database keeps every byte. Another report is written as usual.
+TEST(SameFile, StandardInputNamedAsReportIsRefusedAndKept) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string report;
+    int code;
+  } cases[] = {{"the empty name", "", "in.dat", 5},
+               {"the console device", "CON", "in.dat", 5},
+               {"the console device in lower case", "con", "./in.dat", 5},
+               {"the console after a missing file", "missing.dat", "in.dat", 5},
+               {"another report", "", "report.txt", 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.File("in.dat"), School5);
+    RunOptions options = FaultOptions(dir);
+    options.Prefix = {"sh", "-c", "exec \"$0\" \"$@\" <in.dat"};
+    ProgramRun run = RunProgram(Analyser, {c.input, c.report}, "", options);
+    ExpectEnd(run, c.code, true, c.name);
+    EXPECT_EQ(ReadFileBytes(dir.File("in.dat")), School5) << c.name;
+    if (c.code == 0) {
+      EXPECT_NE(ReadFileBytes(dir.File(c.report)).find("Kiss Bela"), std::string::npos) << c.name;
+    }
+  }
+}
+
 // As an unprivileged user: files that may not be written or read.
 class Unprivileged : public ::testing::Test {
  protected:
