@@ -137,10 +137,12 @@ int ReadConsoleDevice(TextChannel& channel) {
 }
 
 // The run-time's channels reach the console through its slots. With no terminal the console
-// device and the standard output stay the standard streams.
+// device writes to the standard output, and its lines are the standard input's edited as the
+// text console edits them.
 void FillChannelSlots() {
-  TextConsoleDevice = {nullptr, ReadTextConsole, WriteTextConsole,
-                       nullptr, nullptr,         Console.Mode == ConsoleMode::Batch};
+  TextConsoleDevice = {nullptr, ReadTextConsole, WriteTextConsole, nullptr, nullptr};
+  TextConsoleDevice.ReadsStandardInput = Console.Mode == ConsoleMode::Batch;
+  ConsoleDeviceDevice.Read = ReadConsoleDevice;
   if (Console.Mode != ConsoleMode::Terminal) return;
   ConsoleDeviceDevice = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
   if (Console.OutputIsTerminal) StandardStreamSlot.Write = WriteConsoleDevice;
