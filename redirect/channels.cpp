@@ -7,23 +7,23 @@
 
 namespace {
 BoundedText<255> OutFileName;
-
-void AssignByName(TextChannel& channel, const BoundedText<255>& name) {
-  char osName[OsNameCapacity];
-  int length = OsNameOf(name, osName, sizeof osName);
-  Bind(channel, std::string_view(osName, static_cast<size_t>(length)));
-}
+int OutFileParam = NoParam;
 }  // namespace
 
-void AssignFileName(TextChannel& channel, const BoundedText<255>& name) {
-  AssignByName(channel, name);
+void AssignFileName(TextChannel& channel, const BoundedText<255>& name, int param) {
+  char osName[OsNameCapacity];
+  int length = OsNameOf(name, param, osName, sizeof osName);
+  Bind(channel, std::string_view(osName, static_cast<size_t>(length)));
 }
 
-void ReportOutput(const BoundedText<255>& name) {
+void ReportOutput(const BoundedText<255>& name, int param) {
   Close(OutFile);
   RequiredStep();
-  if (!name.Empty()) OutFileName = name;
-  AssignByName(OutFile, OutFileName);
+  if (!name.Empty()) {
+    OutFileName = name;
+    OutFileParam = param;
+  }
+  AssignFileName(OutFile, OutFileName, OutFileParam);
   OpenForReading(OutFile);
   // A file that exists but may not be read is still appended to: creating it anew would cut
   // away what this run wrote before.
