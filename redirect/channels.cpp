@@ -24,7 +24,7 @@ void ReportOutput(const BoundedText<255>& name, int param) {
     OutFileParam = param;
   }
   AssignFileName(OutFile, OutFileName, OutFileParam);
-  OpenForReading(OutFile);
+  ProbeForReading(OutFile);
   // A file that exists but may not be read is still appended to: creating it anew would cut
   // away what this run wrote before.
   int probe = Probe();

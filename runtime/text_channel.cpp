@@ -59,7 +59,7 @@ bool OpenFile(TextChannel& channel, FileAccess access) {
     RecordIoError(result);
     return false;
   }
-  if (access != FileAccess::Read) RememberOutputFile(channel);
+  if (access != FileAccess::Read && access != FileAccess::ReadNoWait) RememberOutputFile(channel);
   return true;
 }
 
@@ -231,6 +231,10 @@ void Bind(TextChannel& channel, std::string_view osName) {
 
 void OpenForReading(TextChannel& channel) {
   Open(channel, ChannelMode::Input, FileAccess::Read);
+}
+
+void ProbeForReading(TextChannel& channel) {
+  Open(channel, ChannelMode::Input, FileAccess::ReadNoWait);
 }
 
 void Create(TextChannel& channel) {

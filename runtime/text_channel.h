@@ -71,6 +71,9 @@ void BindToTextConsole(TextChannel& channel);
 void Bind(TextChannel& channel, std::string_view osName);
 
 void OpenForReading(TextChannel& channel);
+// Opens for reading without waiting for the other end of a named pipe: the probe of whether a
+// file exists or may be read never waits.
+void ProbeForReading(TextChannel& channel);
 void Create(TextChannel& channel);            // create, or cut an existing file to length 0
 void CreateNew(TextChannel& channel);         // create a file that must not exist yet (80)
 void OpenForAppending(TextChannel& channel);  // open for writing at the end

@@ -1,4 +1,5 @@
 // The analyser under real faults: what it writes, how it ends and what every file holds after.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -498,4 +499,34 @@ TEST(StopWhileOpening, ReportPipeWithNoReaderEndsOnASignal) {
     EXPECT_NE(screen.find("File-Output: \"pipe\"!!!"), std::string::npos) << c.Name;
     EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.Name;
   }
+}
+
+// A report that is a named pipe with a reader: the probes wait for nothing, and the reader gets
+// every byte of the report, as a file would hold it.
+TEST(NamedPipeReport, ReaderGetsTheWholeReport) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.dat"), School5);
+  WriteFileBytes(dir.File("typed.txt"), "");
+  ProgramRun normal = RunProgram(Analyser, {"in.dat", "report.txt"}, "", FaultOptions(dir));
+  ExpectEnd(normal, 0, true, "a file");
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  int reader = open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  RunningProgram program(Analyser, {"in.dat", "pipe"}, dir.File("typed.txt"),
+                         dir.File("screen.txt"), dir.Path());
+  std::string received;
+  int code = -1;
+  for (int tries = 0; tries < 400 && code < 0; ++tries) {
+    char bytes[4096];
+    ssize_t got;
+    while ((got = read(reader, bytes, sizeof bytes)) > 0) received.append(bytes, got);
+    code = program.Wait(0.05);
+  }
+  char bytes[4096];
+  ssize_t got;
+  while ((got = read(reader, bytes, sizeof bytes)) > 0) received.append(bytes, got);
+  close(reader);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(received == ReadFileBytes(dir.File("report.txt")))
+      << received.size() << " bytes received";
 }
