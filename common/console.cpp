@@ -144,6 +144,7 @@ void FillChannelSlots() {
   TextConsoleDevice.ReadsStandardInput = Console.Mode == ConsoleMode::Batch;
   ConsoleDeviceDevice.Read = ReadConsoleDevice;
   if (Console.Mode != ConsoleMode::Terminal) return;
+  BeforeFileWait = DrawNow;
   ConsoleDeviceDevice = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
   if (Console.OutputIsTerminal) StandardStreamSlot.Write = WriteConsoleDevice;
 }

@@ -10,6 +10,7 @@
 
 TextChannel StandardInput;
 TextChannel StandardOutput;
+void (*BeforeFileWait)() = nullptr;
 
 namespace {
 constexpr int MaxOpenFiles = 16;
@@ -53,6 +54,7 @@ bool OpenFile(TextChannel& channel, FileAccess access) {
   }
   // An open can wait without end (a named pipe with no other end): a signal ends the run here
   // as it does at any other wait.
+  if (BeforeFileWait != nullptr) BeforeFileWait();
   int result;
   while ((result = FileOpen(channel.OsName, access, channel.Fd)) == Interrupted) ActOnSignals();
   if (result != 0) {
@@ -64,6 +66,7 @@ bool OpenFile(TextChannel& channel, FileAccess access) {
 }
 
 int ReadFile(TextChannel& channel) {
+  if (BeforeFileWait != nullptr) BeforeFileWait();
   for (;;) {
     int got = FileRead(channel.Fd, channel.Buffer, ChannelBufferSize);
     if (got >= 0) return got;

@@ -60,6 +60,10 @@ struct TextChannel {
   char Buffer[ChannelBufferSize] = {};
 };
 
+// Called before a file is opened or read, either of which may wait (a named pipe): the console
+// fills it to bring the terminal up to date, so that what was written before the wait is seen.
+extern void (*BeforeFileWait)();
+
 // The standard input and output channels of the run-time support.
 extern TextChannel StandardInput;
 extern TextChannel StandardOutput;
