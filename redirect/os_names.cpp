@@ -13,8 +13,8 @@ BoundedText<255> ParamText(int index) {
 }
 
 int OsNameOf(const BoundedText<255>& name, int param, char* out, int capacity) {
-  std::string_view raw = CommandLineParameter(param);
-  if (param == NoParam || static_cast<int>(raw.size()) > capacity) {
+  std::string_view raw = param == NoParam ? std::string_view() : CommandLineParameter(param);
+  if (raw.empty() || static_cast<int>(raw.size()) > capacity) {
     return CodePageToUtf8(name.View(), out, capacity);
   }
   std::memcpy(out, raw.data(), raw.size());
