@@ -137,10 +137,14 @@ int ReadConsoleDevice(TextChannel& channel) {
 }
 
 // The run-time's channels reach the console through its slots. With no terminal the console
-// device and the standard output stay the standard streams.
+// device writes to the standard output, and its lines are the standard input's edited as the
+// text console edits them.
 void FillChannelSlots() {
   TextConsoleBinding = {nullptr, ReadTextConsole, WriteTextConsole, nullptr, nullptr};
+  TextConsoleBinding.ReadsStandardInput = Console.Mode == ConsoleMode::Batch;
+  ConsoleDeviceBinding.Read = ReadConsoleDevice;
   if (Console.Mode != ConsoleMode::Terminal) return;
+  BeforeFileWait = DrawNow;
   ConsoleDeviceBinding = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
   if (Console.OutputIsTerminal) StandardStreamBinding.Write = WriteConsoleDevice;
 }

@@ -71,16 +71,16 @@ bool EditFromKeys(bool device) {
 }
 
 // Bytes of the standard input with the same editing keys; a line ends at CR, LF or CR LF, the
-// input at its end or at the byte 0x1A. The line is echoed once it is complete.
-bool EditFromStandardInput() {
+// input at its end or at the byte 0x1A. The text console echoes the line once it is complete;
+// the console device, being the standard streams, does not.
+bool EditFromStandardInput(bool device) {
   if (Console.InputEnded) return false;
   bool anyByte = false;
   for (;;) {
+    // Input that never ends a line must not keep a break or termination waiting.
+    ActOnSignals();
     int byte = StdinReadByte();
-    if (byte == Interrupted) {
-      ActOnSignals();
-      continue;
-    }
+    if (byte == Interrupted) continue;
     if (Console.SkipLineFeed) {
       Console.SkipLineFeed = false;
       if (byte == '\n') continue;
@@ -98,8 +98,10 @@ bool EditFromStandardInput() {
     LineEditorFeed(Editor, byte);
     LineEditorTakeEcho(Editor);
   }
-  ConsoleWrite(LineEditorText(Editor));
-  ConsoleWrite("\r\n");
+  if (!device) {
+    ConsoleWrite(LineEditorText(Editor));
+    ConsoleWrite("\r\n");
+  }
   return true;
 }
 
@@ -108,7 +110,7 @@ int ReadEditedLine(char* buffer, int capacity, bool device) {
   LineEditorStart(
       Editor, std::string_view(Console.PreviousLine, static_cast<size_t>(Console.PreviousLength)));
   bool gotLine =
-      Console.Mode == ConsoleMode::Batch ? EditFromStandardInput() : EditFromKeys(device);
+      Console.Mode == ConsoleMode::Batch ? EditFromStandardInput(device) : EditFromKeys(device);
   if (!gotLine) return -1;
   std::string_view line = LineEditorText(Editor);
   std::memcpy(Console.PreviousLine, line.data(), line.size());

@@ -52,6 +52,8 @@ int OpenFlags(FileAccess access) {
   switch (access) {
     case FileAccess::Read:
       return O_RDONLY;
+    case FileAccess::ReadNoWait:
+      return O_RDONLY | O_NONBLOCK;
     case FileAccess::CreateOrEmpty:
       return O_WRONLY | O_CREAT | O_TRUNC;
     case FileAccess::CreateNew:
@@ -76,6 +78,7 @@ int FileOpen(const char* path, FileAccess access, int& fd) {
     fd = -1;
     return IoCode::AccessDenied;
   }
+  if (access == FileAccess::ReadNoWait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return 0;
 }
 

@@ -4,7 +4,9 @@
 
 #include <string_view>
 
-enum class FileAccess : unsigned char { Read, CreateOrEmpty, CreateNew, AppendAtEnd };
+// ReadNoWait opens for reading without waiting for a writer (a named pipe has none yet); the
+// reads that follow wait as with Read.
+enum class FileAccess : unsigned char { Read, ReadNoWait, CreateOrEmpty, CreateNew, AppendAtEnd };
 
 // Opens `path` (NUL-terminated); 0 with `fd` set, Interrupted, or the code of the refusal. A
 // directory is refused with AccessDenied.

@@ -1,11 +1,13 @@
 #include "platform/std_streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/io_codes.h"
 #include "platform/write_all.h"
 
@@ -53,6 +55,18 @@ int FillInput() {
 }
 }  // namespace
 
+void OpenClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken, which is `fd`, the ones below being open by now.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 int StdoutFlush() {
   int error = WriteAllBytes(1, {Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});
   Out.Start = Out.End = 0;
@@ -89,4 +103,8 @@ int StdinReadByte() {
     if (filled < 0) return filled;
   }
   return static_cast<unsigned char>(In.Bytes[In.Start++]);
+}
+
+bool NamesStandardInput(const char* path) {
+  return NamesOpenFile(0, path);
 }

@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+// Opens every closed descriptor of 0, 1 and 2 on /dev/null, before anything else opens a file:
+// otherwise a file opened later takes the number and the screen's text is written into it.
+void OpenClosedStandardStreams();
+
 // Appends to the standard output's buffer; returns 0 or the error number of a refused write.
 int StdoutWrite(std::string_view bytes);
 int StdoutFlush();
@@ -12,3 +16,5 @@ int StdoutFlush();
 int StdinRead(char* buffer, int capacity);
 // One byte of the standard input, -1 at its end, or Interrupted.
 int StdinReadByte();
+// Whether the name (NUL-terminated) leads to the file that the standard input reads.
+bool NamesStandardInput(const char* path);

@@ -7,24 +7,24 @@
 
 namespace {
 BoundedText<255> OutFileName;
-
-void BindByName(TextChannel& channel, const BoundedText<255>& name) {
-  char osName[OsNameCapacity];
-  int length = OsNameOf(name, osName, sizeof osName);
-  Bind(channel, std::string_view(osName, static_cast<size_t>(length)));
-}
+int OutFileParam = NoParam;
 }  // namespace
 
-void BindFileName(TextChannel& channel, const BoundedText<255>& name) {
-  BindByName(channel, name);
+void BindFileName(TextChannel& channel, const BoundedText<255>& name, int param) {
+  char osName[OsNameCapacity];
+  int length = OsNameOf(name, param, osName, sizeof osName);
+  Bind(channel, std::string_view(osName, static_cast<size_t>(length)));
 }
 
-void ReportOutput(const BoundedText<255>& name) {
+void ReportOutput(const BoundedText<255>& name, int param) {
   Close(OutFile);
   RequiredStep();
-  if (!name.Empty()) OutFileName = name;
-  BindByName(OutFile, OutFileName);
-  OpenForReading(OutFile);
+  if (!name.Empty()) {
+    OutFileName = name;
+    OutFileParam = param;
+  }
+  BindFileName(OutFile, OutFileName, OutFileParam);
+  ProbeForReading(OutFile);
   // A file that exists but may not be read is still appended to: creating it anew would cut
   // away what this run wrote before.
   int probe = Probe();

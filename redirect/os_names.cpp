@@ -12,13 +12,11 @@ BoundedText<255> ParamText(int index) {
   return MakeText<255>(std::string_view(converted, static_cast<size_t>(length)));
 }
 
-int OsNameOf(const BoundedText<255>& name, char* out, int capacity) {
-  for (int index = 1; index <= CommandLineParameterCount(); ++index) {
-    std::string_view raw = CommandLineParameter(index);
-    if (ParamText(index).View() == name.View() && static_cast<int>(raw.size()) <= capacity) {
-      std::memcpy(out, raw.data(), raw.size());
-      return static_cast<int>(raw.size());
-    }
+int OsNameOf(const BoundedText<255>& name, int param, char* out, int capacity) {
+  std::string_view raw = param == NoParam ? std::string_view() : CommandLineParameter(param);
+  if (raw.empty() || static_cast<int>(raw.size()) > capacity) {
+    return CodePageToUtf8(name.View(), out, capacity);
   }
-  return CodePageToUtf8(name.View(), out, capacity);
+  std::memcpy(out, raw.data(), raw.size());
+  return static_cast<int>(raw.size());
 }

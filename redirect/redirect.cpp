@@ -13,6 +13,7 @@ constexpr auto InputFallbackNotice =
     InCodePage852("Nem tudom az input file-t megnyitni, konzolról olvasok...");
 
 BoundedText<255> InFileName;
+int InFileParam = NoParam;
 
 BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) {
   BoundedText<255> text = MakeText<255>(label);
@@ -27,7 +28,7 @@ BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) 
 bool NamesInputFile(std::string_view reportName) {
   char input[OsNameCapacity];
   char report[OsNameCapacity];
-  int inputLength = OsNameOf(InFileName, input, sizeof input - 1);
+  int inputLength = OsNameOf(InFileName, InFileParam, input, sizeof input - 1);
   if (InFileName.Empty() || reportName.size() >= sizeof report) return false;
   input[inputLength] = 0;
   reportName.copy(report, reportName.size());
@@ -38,10 +39,10 @@ bool NamesInputFile(std::string_view reportName) {
 // The report starts on an empty file. An existing file is cut to length 0 in place, so that a
 // link keeps pointing where it did and a device is written to, never removed; the database
 // file being read is never emptied.
-void EmptyReportFile(const BoundedText<255>& name) {
-  BindFileName(OutFile, name);
+void EmptyReportFile(const BoundedText<255>& name, int param) {
+  BindFileName(OutFile, name, param);
   char osName[OsNameCapacity];
-  int length = OsNameOf(name, osName, sizeof osName);
+  int length = OsNameOf(name, param, osName, sizeof osName);
   std::string_view reportName(osName, static_cast<size_t>(length));
   if (NamesOpenFile(InFile, reportName) || NamesInputFile(reportName)) {
     RecordIoError(IoCode::AccessDenied);
@@ -58,9 +59,12 @@ void ConsoleInput() {
   RequiredStep();
 }
 
-void FileInput(const BoundedText<255>& name) {
-  if (!name.Empty()) InFileName = name;
-  BindFileName(InFile, InFileName);
+void FileInput(const BoundedText<255>& name, int param) {
+  if (!name.Empty()) {
+    InFileName = name;
+    InFileParam = param;
+  }
+  BindFileName(InFile, InFileName, InFileParam);
   OpenForReading(InFile);
   if (Probe() != 0) {
     MessageBox(MakeText<255>(InputFallbackNotice.View()));
@@ -79,13 +83,13 @@ void RedirectStart() {
   if (count > 2) return;
   BoundedText<255> input = ParamText(1);
   MessageBox(NamedBox("File-Input: ", input));
-  FileInput(input);
+  FileInput(input, 1);
   if (count == 1) {
     ConsoleOutput();
     return;
   }
   BoundedText<255> report = ParamText(2);
   MessageBox(NamedBox("File-Output: ", report));
-  EmptyReportFile(report);
-  ReportOutput(report);
+  EmptyReportFile(report, 2);
+  ReportOutput(report, 2);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "redirect/os_names.h"
 #include "runtime/bounded_text.h"
 #include "runtime/text_channel.h"
 
@@ -16,9 +17,10 @@ inline TextChannel& OutFile = StandardOutput;
 // ExitNotice.
 void RedirectStart();
 
-void FileInput(const BoundedText<255>& name);
+// `param`: the command-line parameter the name was taken from (os_names.h).
+void FileInput(const BoundedText<255>& name, int param);
 void ConsoleInput();
-void ReportOutput(const BoundedText<255>& name);
+void ReportOutput(const BoundedText<255>& name, int param = NoParam);
 void ConsoleOutput();
 BoundedText<255> GetOutFileName();
 

@@ -67,6 +67,7 @@ const char* CommandLineParameter(int index) {
 }
 
 void RuntimeStart(int argc, char** argv) {
+  OpenClosedStandardStreams();
   ArgumentCount = argc;
   Arguments = argv;
   InstallSignalHandlers();

@@ -24,9 +24,9 @@ extern TRunEnd RunEnd;
 int CommandLineParameterCount();
 const char* CommandLineParameter(int index);
 
-// Takes the command line, binds the standard channels to the process's standard streams, catches
-// the break key and termination signals, starts the machine's stand-ins and installs the
-// run-time's own divide-fault handler.
+// Makes sure the standard streams are open, takes the command line, binds the standard channels to
+// the process's standard streams, catches the break key and termination signals, starts the
+// machine's stand-ins and installs the run-time's own divide-fault handler.
 void RuntimeStart(int argc, char** argv);
 
 // Ends the run with a run-time error; the location is the caller's place in the program.

@@ -10,6 +10,7 @@
 
 TextChannel StandardInput;
 TextChannel StandardOutput;
+void (*BeforeFileWait)() = nullptr;
 
 namespace {
 constexpr int MaxOpenFiles = 16;
@@ -53,17 +54,19 @@ bool OpenFile(TextChannel& channel, FileAccess access) {
   }
   // An open can wait without end (a named pipe with no other end): a signal ends the run here
   // as it does at any other wait.
+  if (BeforeFileWait != nullptr) BeforeFileWait();
   int result;
   while ((result = FileOpen(channel.OsName, access, channel.Fd)) == Interrupted) ActOnSignals();
   if (result != 0) {
     RecordIoError(result);
     return false;
   }
-  if (access != FileAccess::Read) RememberOutputFile(channel);
+  if (access != FileAccess::Read && access != FileAccess::ReadNoWait) RememberOutputFile(channel);
   return true;
 }
 
 int ReadFile(TextChannel& channel) {
+  if (BeforeFileWait != nullptr) BeforeFileWait();
   for (;;) {
     int got = FileRead(channel.Fd, channel.Buffer, ChannelBufferSize);
     if (got >= 0) return got;
@@ -118,8 +121,10 @@ void FlushStandardOutput(TextChannel&) {
 
 // --- Reading ----------------------------------------------------------------------------------
 
-// Fills the buffer from the binding's source; false at the end of the input.
+// Fills the buffer from the binding's source; false at the end of the input. A source that
+// never ends a line (/dev/zero) still meets a check point at every refill.
 bool Refill(TextChannel& channel) {
+  ActOnSignals();
   int got = channel.Binding->Read(channel);
   channel.BufferPos = 0;
   channel.BufferEnd = got > 0 ? got : 0;
@@ -200,8 +205,8 @@ void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
 }  // namespace
 
 const ChannelBinding FileBinding = {OpenFile, ReadFile, WriteFile, FlushFile, CloseFile};
-const ChannelBinding ProcessStreamsBinding = {nullptr, ReadStandardInput, WriteStandardOutput,
-                                              FlushStandardOutput, nullptr};
+const ChannelBinding ProcessStreamsBinding = {
+    nullptr, ReadStandardInput, WriteStandardOutput, FlushStandardOutput, nullptr, true};
 ChannelBinding TextConsoleBinding = ProcessStreamsBinding;
 ChannelBinding ConsoleDeviceBinding = ProcessStreamsBinding;
 ChannelBinding StandardStreamBinding = ProcessStreamsBinding;
@@ -229,6 +234,10 @@ void Bind(TextChannel& channel, std::string_view osName) {
 
 void OpenForReading(TextChannel& channel) {
   Open(channel, ChannelMode::Input, FileAccess::Read);
+}
+
+void ProbeForReading(TextChannel& channel) {
+  Open(channel, ChannelMode::Input, FileAccess::ReadNoWait);
 }
 
 void Create(TextChannel& channel) {
@@ -311,12 +320,15 @@ void WriteLineEnd(TextChannel& channel) {
 }
 
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
-  if (channel.Binding != &FileBinding || channel.Mode == ChannelMode::Closed) return false;
+  if (channel.Binding == nullptr || channel.Mode == ChannelMode::Closed) return false;
+  bool file = channel.Binding == &FileBinding;
+  bool standardInput = channel.Mode == ChannelMode::Input && channel.Binding->ReadsStandardInput;
+  if (!file && !standardInput) return false;
   if (osName.size() >= OsNameCapacity) return false;
   char path[OsNameCapacity];
   std::memcpy(path, osName.data(), osName.size());
   path[osName.size()] = 0;
-  return NamesOpenFile(channel.Fd, path);
+  return file ? NamesOpenFile(channel.Fd, path) : NamesStandardInput(path);
 }
 
 void WriteOutOpenFiles() {

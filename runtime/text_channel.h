@@ -33,6 +33,8 @@ struct ChannelBinding {
   void (*Flush)(TextChannel& channel);
   // Ends the binding's use by the channel; called after Flush.
   void (*Close)(TextChannel& channel);
+  // Its bytes are those of the process's standard input.
+  bool ReadsStandardInput = false;
 };
 
 // The run-time's own bindings: files and the process's standard streams.
@@ -59,6 +61,10 @@ struct TextChannel {
   char Buffer[ChannelBufferSize] = {};
 };
 
+// Called before a file is opened or read, either of which may wait (a named pipe): the console
+// fills it to bring the terminal up to date, so that what was written before the wait is seen.
+extern void (*BeforeFileWait)();
+
 // The standard input and output channels of the run-time support.
 extern TextChannel StandardInput;
 extern TextChannel StandardOutput;
@@ -70,6 +76,9 @@ void BindToTextConsole(TextChannel& channel);
 void Bind(TextChannel& channel, std::string_view osName);
 
 void OpenForReading(TextChannel& channel);
+// Opens for reading without waiting for the other end of a named pipe: the probe of whether a
+// file exists or may be read never waits.
+void ProbeForReading(TextChannel& channel);
 void Create(TextChannel& channel);            // create, or cut an existing file to length 0
 void CreateNew(TextChannel& channel);         // create a file that must not exist yet (80)
 void OpenForAppending(TextChannel& channel);  // open for writing at the end
@@ -93,7 +102,8 @@ void Write(TextChannel& channel, std::string_view text, int width = 0);
 void WriteNumber(TextChannel& channel, int64_t value, int width = 0);
 void WriteLineEnd(TextChannel& channel);  // CR LF
 
-// Whether the channel is open on a file and the name leads to that same file.
+// Whether the channel is open on a file, or reads the standard input, and the name leads to
+// that same file.
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
 
 // Hands buffered output of every open file channel to the operating system (end sequence).

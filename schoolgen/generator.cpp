@@ -83,7 +83,7 @@ void BindDataFile(const BoundedText<255>& typedName, TextChannel& file) {
 
 // The probe: a file that opens for reading exists.
 bool DataFileExists(TextChannel& file) {
-  OpenForReading(file);
+  ProbeForReading(file);
   if (Probe() != 0) return false;
   Close(file);
   Probe();

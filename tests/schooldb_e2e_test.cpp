@@ -217,3 +217,38 @@ TEST(SchooldbRun, ConsoleDeviceNameIsTheTerminalInAnyCase) {
   EXPECT_EQ(run.Stdout.find("Nem tudom"), std::string::npos);
   EXPECT_NE(run.Stdout.find("A (28501011234)  16"), std::string::npos);
 }
+
+// With no terminal the console device (no parameter, or an input file that is missing) edits
+// the standard input's bytes as the text console (three parameters) does: the same name stored.
+TEST(SchooldbRun, ConsoleDeviceEditsLinesAsTheTextConsole) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string stored;
+  } cases[] = {
+      {"Backspace", "Kovacz\bs", "Kovacs"},
+      {"Ctrl-S", "Kovacz\x13s", "Kovacs"},
+      {"Esc",
+       "Kiss\x1b"
+       "Kovacs",
+       "Kovacs"},
+      {"Ctrl-A", "Kiss\x01Kovacs", "Kovacs"},
+      {"other control keys",
+       "Ko\tva\x02"
+       "cs",
+       "Kovacs"},
+      {"the 126-character limit", std::string(130, 'a') + std::string(100, '\b') + "Kovacs",
+       std::string(26, 'a') + "Kovacs"},
+  };
+  const std::vector<std::vector<std::string>> paths = {{}, {"nincs.dat"}, {"a", "b", "c"}};
+  for (const auto& c : cases) {
+    std::string row = std::string(40 - c.stored.size(), ' ') + c.stored + " (28501011234) ";
+    for (const auto& args : paths) {
+      TempDir dir;
+      ProgramRun run = Analyse(args, "1\n" + c.typed + "\n28501011234\n", dir);
+      std::string label = std::string(c.name) + ", " + std::to_string(args.size()) + " parameters";
+      EXPECT_EQ(run.ExitCode, 0) << label;
+      EXPECT_NE(run.Stdout.find(row), std::string::npos) << label;
+    }
+  }
+}

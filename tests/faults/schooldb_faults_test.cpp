@@ -1,4 +1,5 @@
 // The analyser under real faults: what it writes, how it ends and what every file holds after.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -239,6 +240,59 @@ TEST(SameFile, InputNamedAsReportIsRefusedAndKept) {
   }
 }
 
+// The database read through the standard input (the empty name, or the console device with no
+// terminal, also after a missing input file) and named again as the report: refused with 5, the
+// database keeps every byte. Another report is written as usual.
+TEST(SameFile, StandardInputNamedAsReportIsRefusedAndKept) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string report;
+    int code;
+  } cases[] = {{"the empty name", "", "in.dat", 5},
+               {"the console device", "CON", "in.dat", 5},
+               {"the console device in lower case", "con", "./in.dat", 5},
+               {"the console after a missing file", "missing.dat", "in.dat", 5},
+               {"another report", "", "report.txt", 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.File("in.dat"), School5);
+    RunOptions options = FaultOptions(dir);
+    options.Prefix = {"sh", "-c", "exec \"$0\" \"$@\" <in.dat"};
+    ProgramRun run = RunProgram(Analyser, {c.input, c.report}, "", options);
+    ExpectEnd(run, c.code, true, c.name);
+    EXPECT_EQ(ReadFileBytes(dir.File("in.dat")), School5) << c.name;
+    if (c.code == 0) {
+      EXPECT_NE(ReadFileBytes(dir.File(c.report)).find("Kiss Bela"), std::string::npos) << c.name;
+    }
+  }
+}
+
+// Two names in a long directory, alike in far more than the 255 bytes that the program's texts
+// hold: each is still its own file, whether the database exists or not.
+TEST(SameFile, LongNamesAlikeInTheirFirstBytesAreTwoFiles) {
+  const std::string longDir = std::string(200, 'd') + "/" + std::string(100, 'e');
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string typed;
+  } cases[] = {{"an existing database", longDir + "/in.dat", ""},
+               {"a missing database", longDir + "/missing.dat", "1\nSolo Anna\n28001010001\n"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File(longDir));
+    WriteFileBytes(dir.File(longDir + "/in.dat"), School5);
+    ProgramRun run =
+        RunProgram(Analyser, {c.input, longDir + "/report.txt"}, c.typed, FaultOptions(dir));
+    ExpectEnd(run, 0, true, c.name);
+    EXPECT_EQ(ReadFileBytes(dir.File(longDir + "/in.dat")), School5) << c.name;
+    EXPECT_FALSE(Exists(dir.File(longDir + "/missing.dat"))) << c.name;
+    EXPECT_NE(ReadFileBytes(dir.File(longDir + "/report.txt")).find("Eredm\x82ny"),
+              std::string::npos)
+        << c.name;
+  }
+}
+
 // As an unprivileged user: files that may not be written or read.
 class Unprivileged : public ::testing::Test {
  protected:
@@ -451,4 +505,34 @@ TEST(StopWhileOpening, ReportPipeWithNoReaderEndsOnASignal) {
     EXPECT_NE(screen.find("File-Output: \"pipe\"!!!"), std::string::npos) << c.Name;
     EXPECT_FALSE(ClosingErrorLine(screen).Present) << c.Name;
   }
+}
+
+// A report that is a named pipe with a reader: the probes wait for nothing, and the reader gets
+// every byte of the report, as a file would hold it.
+TEST(NamedPipeReport, ReaderGetsTheWholeReport) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.dat"), School5);
+  WriteFileBytes(dir.File("typed.txt"), "");
+  ProgramRun normal = RunProgram(Analyser, {"in.dat", "report.txt"}, "", FaultOptions(dir));
+  ExpectEnd(normal, 0, true, "a file");
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  int reader = open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  RunningProgram program(Analyser, {"in.dat", "pipe"}, dir.File("typed.txt"),
+                         dir.File("screen.txt"), dir.Path());
+  std::string received;
+  int code = -1;
+  for (int tries = 0; tries < 400 && code < 0; ++tries) {
+    char bytes[4096];
+    ssize_t got;
+    while ((got = read(reader, bytes, sizeof bytes)) > 0) received.append(bytes, got);
+    code = program.Wait(0.05);
+  }
+  char bytes[4096];
+  ssize_t got;
+  while ((got = read(reader, bytes, sizeof bytes)) > 0) received.append(bytes, got);
+  close(reader);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(received == ReadFileBytes(dir.File("report.txt")))
+      << received.size() << " bytes received";
 }

@@ -115,6 +115,21 @@ TEST(DatabaseOpenFailures, UncreatableNamesAreRefusedWithoutAFile) {
   }
 }
 
+// A named pipe of the typed name with ".dat" exists like any file: refused at once, with no
+// wait for a writer, and the next name is made.
+TEST(DatabaseOpenFailures, NamedPipeIsAnExistingFile) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0600), 0);
+  RunOptions options = FaultOptions(dir);
+  options.TimeoutSeconds = 20;
+  ProgramRun run = RunProgram(Generator, {}, "pipe\nadat\n3\n", options);
+  ASSERT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_NE(run.Stdout.find("A file nem nyithat\xA2 meg:\r\n  Ilyen file m\xA0r van.\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(dir.File("adat.dat")) == GeneratedFile(3));
+}
+
 TEST(DatabaseOpenFailures, ReadOnlyFileSystemIsABadName) {
   TempDir dir;
   SmallFileSystem readOnly(dir.File("ro"), 16384, true);
