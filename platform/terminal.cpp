@@ -33,9 +33,13 @@ constexpr int MaxRestoreLength = 96;
 char RestoreBytes[MaxRestoreLength];
 int RestoreLength = 0;
 
-constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-struct sigaction SavedFatalActions[sizeof FatalSignals / sizeof FatalSignals[0]];
-bool FatalCaught[sizeof FatalSignals / sizeof FatalSignals[0]];
+// Every signal whose default action ends the process, but those that signals.cpp catches or
+// ignores and SIGKILL; the real-time signals are added by their range.
+constexpr int EndingSignals[] = {SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,    SIGQUIT, SIGILL,
+                                 SIGTRAP,   SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+struct sigaction SavedEndingActions[NSIG];
+bool EndingCaught[NSIG];
 struct sigaction SavedResizeAction;
 bool ResizeCaught = false;
 
@@ -75,26 +79,29 @@ void RestoreScreenState() {
 }
 
 void RestoreSignals() {
-  for (size_t i = 0; i < sizeof FatalSignals / sizeof FatalSignals[0]; ++i) {
-    if (FatalCaught[i]) sigaction(FatalSignals[i], &SavedFatalActions[i], nullptr);
-    FatalCaught[i] = false;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (EndingCaught[signal]) sigaction(signal, &SavedEndingActions[signal], nullptr);
+    EndingCaught[signal] = false;
   }
   if (ResizeCaught) sigaction(SIGWINCH, &SavedResizeAction, nullptr);
   ResizeCaught = false;
 }
 
-// A fatal signal that someone else already handles (a sanitizer, the divide trap) is left to
-// them.
+// A signal that someone else already handles (a sanitizer, the divide trap, the tick timer) or
+// that was ignored when the program started is left as it is.
+void CatchEndingSignal(int signal) {
+  struct sigaction current = {};
+  if (sigaction(signal, nullptr, &current) != 0) return;
+  if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) return;
+  struct sigaction action = {};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  EndingCaught[signal] = sigaction(signal, &action, &SavedEndingActions[signal]) == 0;
+}
+
 void CatchFatalSignals() {
-  for (size_t i = 0; i < sizeof FatalSignals / sizeof FatalSignals[0]; ++i) {
-    struct sigaction current = {};
-    sigaction(FatalSignals[i], nullptr, &current);
-    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
-    struct sigaction action = {};
-    action.sa_handler = OnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    FatalCaught[i] = sigaction(FatalSignals[i], &action, &SavedFatalActions[i]) == 0;
-  }
+  for (int signal : EndingSignals) CatchEndingSignal(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) CatchEndingSignal(signal);
   struct sigaction action = {};
   action.sa_handler = OnResize;
   sigemptyset(&action.sa_mask);

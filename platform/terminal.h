@@ -1,5 +1,5 @@
 // The controlling terminal: the only code that talks to it. Opened once at start; every setup
-// step registers its undo, and a fatal signal puts the terminal back before the process dies.
+// step registers its undo, and every signal that ends the process puts the terminal back first.
 #pragma once
 
 #include <cstdint>
