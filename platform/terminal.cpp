@@ -23,25 +23,28 @@
 namespace {
 int TerminalFd = -1;
 termios SavedMode;
+termios RawMode;
 bool ModeChanged = false;
 bool ScreenChanged = false;
 bool DescriptionLoaded = false;
 volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t ContinuePending = 0;
 
-// What puts the terminal's own state back, built at start so a fatal signal only writes it.
+// What puts the terminal's own state back, built at start so a signal's handler only writes it;
+// and what set it up, sent again when the program goes on after a stop.
 constexpr int MaxRestoreLength = 96;
 char RestoreBytes[MaxRestoreLength];
 int RestoreLength = 0;
+char SetupBytes[MaxRestoreLength];
+int SetupLength = 0;
 
 // Every signal whose default action ends the process, but those that signals.cpp catches or
 // ignores and SIGKILL; the real-time signals are added by their range.
 constexpr int EndingSignals[] = {SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,    SIGQUIT, SIGILL,
                                  SIGTRAP,   SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM,
                                  SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
-struct sigaction SavedEndingActions[NSIG];
-bool EndingCaught[NSIG];
-struct sigaction SavedResizeAction;
-bool ResizeCaught = false;
+struct sigaction SavedActions[NSIG];
+bool Caught[NSIG];
 
 // The terminal's description, for the capabilities that the console asks for.
 void LoadTerminalDescription() {
@@ -49,17 +52,37 @@ void LoadTerminalDescription() {
   DescriptionLoaded = setupterm(nullptr, TerminalFd, &error) == 0;
 }
 
-// write(2) alone, so that a fatal signal's handler may call it too.
+// write(2) alone, so that a signal's handler may call it too.
 void WriteRaw(const char* bytes, size_t count) {
   WriteAllBytes(TerminalFd, std::string_view(bytes, count));
 }
 
-// Only async-signal-safe calls: put the terminal back, then die of the same signal.
-void OnFatalSignal(int signal) {
+// Only async-signal-safe calls, for the handlers.
+void PutTerminalBackNow() {
   if (ScreenChanged) WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
   if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
+}
+
+// Put the terminal back, then die of the same signal.
+void OnFatalSignal(int signal) {
+  PutTerminalBackNow();
   ::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+// A stop asked from outside: the shell gets the terminal as it was found; it is set up again
+// at the first wait or draw after the program goes on.
+void OnStopRequest(int) {
+  int savedErrno = errno;
+  PutTerminalBackNow();
+  raise(SIGSTOP);
+  ContinuePending = 1;
+  errno = savedErrno;
+}
+
+// Also after SIGSTOP, which cannot be caught: the shell has put its own mode back meanwhile.
+void OnContinue(int) {
+  ContinuePending = 1;
 }
 
 void OnResize(int) {
@@ -80,32 +103,38 @@ void RestoreScreenState() {
 
 void RestoreSignals() {
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (EndingCaught[signal]) sigaction(signal, &SavedEndingActions[signal], nullptr);
-    EndingCaught[signal] = false;
+    if (Caught[signal]) sigaction(signal, &SavedActions[signal], nullptr);
+    Caught[signal] = false;
   }
-  if (ResizeCaught) sigaction(SIGWINCH, &SavedResizeAction, nullptr);
-  ResizeCaught = false;
+}
+
+void Catch(int signal, void (*handler)(int), int flags) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  Caught[signal] = sigaction(signal, &action, &SavedActions[signal]) == 0;
 }
 
 // A signal that someone else already handles (a sanitizer, the divide trap, the tick timer) or
 // that was ignored when the program started is left as it is.
-void CatchEndingSignal(int signal) {
+bool LeftToUs(int signal) {
   struct sigaction current = {};
-  if (sigaction(signal, nullptr, &current) != 0) return;
-  if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) return;
-  struct sigaction action = {};
-  action.sa_handler = OnFatalSignal;
-  sigemptyset(&action.sa_mask);
-  EndingCaught[signal] = sigaction(signal, &action, &SavedEndingActions[signal]) == 0;
+  if (sigaction(signal, nullptr, &current) != 0) return false;
+  return current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0;
 }
 
-void CatchFatalSignals() {
-  for (int signal : EndingSignals) CatchEndingSignal(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) CatchEndingSignal(signal);
-  struct sigaction action = {};
-  action.sa_handler = OnResize;
-  sigemptyset(&action.sa_mask);
-  ResizeCaught = sigaction(SIGWINCH, &action, &SavedResizeAction) == 0;
+// A continued key wait must still wake (poll is never restarted); other calls go on.
+void CatchSignals() {
+  for (int signal : EndingSignals) {
+    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
+  }
+  if (LeftToUs(SIGTSTP)) Catch(SIGTSTP, OnStopRequest, SA_RESTART);
+  Catch(SIGCONT, OnContinue, SA_RESTART);
+  Catch(SIGWINCH, OnResize, 0);
   RegisterUndo(RestoreSignals);
 }
 
@@ -120,7 +149,8 @@ void EnterRawMode() {
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &raw) == 0;
+  RawMode = raw;
+  ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &RawMode) == 0;
   RegisterUndo(RestoreMode);
 }
 }  // namespace
@@ -134,7 +164,7 @@ bool TerminalOpen() {
     return false;
   }
   LoadTerminalDescription();
-  CatchFatalSignals();
+  CatchSignals();
   EnterRawMode();
   RegisterUndo(RestoreScreenState);
   return true;
@@ -152,6 +182,13 @@ void TerminalAddRestoreBytes(std::string_view bytes) {
   std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
   RestoreLength += static_cast<int>(bytes.size());
   ScreenChanged = true;
+}
+
+void TerminalAddSetupBytes(std::string_view bytes) {
+  if (SetupLength + static_cast<int>(bytes.size()) > MaxRestoreLength) return;
+  std::memcpy(SetupBytes + SetupLength, bytes.data(), bytes.size());
+  SetupLength += static_cast<int>(bytes.size());
+  WriteRaw(bytes.data(), bytes.size());
 }
 
 bool TerminalWrite(std::string_view bytes) {
@@ -179,6 +216,14 @@ void TerminalSize(int& rows, int& columns) {
 bool TerminalResized() {
   if (!ResizePending) return false;
   ResizePending = 0;
+  return true;
+}
+
+bool TerminalContinued() {
+  if (!ContinuePending) return false;
+  ContinuePending = 0;
+  if (ModeChanged) tcsetattr(TerminalFd, TCSADRAIN, &RawMode);
+  if (ScreenChanged) WriteRaw(SetupBytes, static_cast<size_t>(SetupLength));
   return true;
 }
 
