@@ -21,6 +21,19 @@ StreamBuffer Out;
 StreamBuffer In;
 bool InputEnded = false;
 
+// Decided at the first write: a terminal gets the text as glyphs, anything else its bytes.
+enum class OutputKind : unsigned char { NotKnown, Bytes, Terminal };
+OutputKind StdoutKind = OutputKind::NotKnown;
+bool StdoutAfterCr = false;
+
+int WriteStdoutNow(std::string_view bytes) {
+  if (StdoutKind == OutputKind::NotKnown) {
+    StdoutKind = isatty(1) ? OutputKind::Terminal : OutputKind::Bytes;
+  }
+  if (StdoutKind == OutputKind::Terminal) return WriteShownBytes(1, bytes, StdoutAfterCr);
+  return WriteAllBytes(1, bytes);
+}
+
 // 1 with bytes in the buffer, 0 at the end of the input, or Interrupted.
 int FillInput() {
   if (InputEnded) return 0;
@@ -38,7 +51,7 @@ int FillInput() {
 }  // namespace
 
 int StdoutFlush() {
-  int error = WriteAllBytes(1, {Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});
+  int error = WriteStdoutNow({Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});
   Out.Start = Out.End = 0;
   return error;
 }
@@ -47,7 +60,7 @@ int StdoutWrite(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(StreamBufferSize - Out.End)) {
     int error = StdoutFlush();
     if (error != 0) return error;
-    if (bytes.size() >= StreamBufferSize) return WriteAllBytes(1, bytes);
+    if (bytes.size() >= StreamBufferSize) return WriteStdoutNow(bytes);
   }
   std::memcpy(Out.Bytes + Out.End, bytes.data(), bytes.size());
   Out.End += static_cast<int>(bytes.size());
