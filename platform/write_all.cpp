@@ -24,6 +24,7 @@ int WriteShownBytes(int fd, std::string_view bytes, bool& afterCr) {
   size_t length = 0;
   for (char byte : bytes) {
     std::string_view shown = ShownOnTerminal(static_cast<uint8_t>(byte), afterCr);
+    if (shown.empty()) continue;  // the LF of a CR LF
     if (length + shown.size() > sizeof chunk) {
       if (int error = WriteAllBytes(fd, std::string_view(chunk, length)); error != 0) return error;
       length = 0;
