@@ -70,12 +70,29 @@ void OnFatalSignal(int signal) {
   raise(signal);
 }
 
+// The default action of SIGTSTP, which stops the process unless its process group is
+// orphaned (then nobody could continue it). Called from its handler, so it is unblocked first.
+void StopByDefault() {
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  struct sigaction ours;
+  sigaction(SIGTSTP, &byDefault, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
 // A stop asked from outside: the shell gets the terminal as it was found; it is set up again
 // at the first wait or draw after the program goes on.
 void OnStopRequest(int) {
   int savedErrno = errno;
   PutTerminalBackNow();
-  raise(SIGSTOP);
+  StopByDefault();
   ContinuePending = 1;
   errno = savedErrno;
 }

@@ -68,4 +68,16 @@ tmux_type 'echo "exit $?"'
 tmux_keys Enter
 wait_for "exit 0"
 stty -g <"$tty" | cmp -s - "$TMUX_WORK/shell.mode" || fail "the shell's mode changed"
+
+# With no shell to continue it (its process group orphaned), a stop request cannot stop the
+# program: it goes on, in raw mode again.
+tmux_run "$driver" keys
+wait_for "keys:"
+kill -TSTP "$(tmux_pid)"
+tmux_type x
+wait_for "120"
+[ "$(pane_flags)" = "0 1" ] || fail "went on after an orphaned stop with flags $(pane_flags)"
+tmux_type q
+[ "$(wait_for_exit)" = 0 ] || fail "exit code after an orphaned stop"
+expect_stty_kept
 exit 0
