@@ -36,16 +36,18 @@ for name in $signals; do
   [ "$(pane_flags)" = "1 0 1" ] || fail "SIG$name: autowrap, keypad, cursor: $(pane_flags)"
 done
 
-# A hang-up that the parent ignores (nohup) neither ends the run nor is noticed: the boxes go on
-# and the run ends normally.
-tmux_run bash -c 'trap "" HUP; exec "$0" "$@"' "$schooldb" school.dat
-wait_for_first_box
-kill -HUP "$(tmux_pid)"
-tmux_keys Enter
-wait_for "Kiss Bela (17012319876)"
-tmux_keys Enter Enter Enter
-wait_for "Legidősb fiú: Kiss Bela (17012319876)"
-tmux_keys Enter
-[ "$(wait_for_exit)" = 0 ] || fail "the ignored hang-up ended the run"
-expect_stty_kept
+# A signal that the parent ignores (SIGHUP under nohup) neither ends the run nor is noticed: the
+# boxes go on and the run ends normally.
+for name in HUP TERM INT USR1; do
+  tmux_run bash -c 'trap "" "$0"; exec "$@"' "$name" "$schooldb" school.dat
+  wait_for_first_box
+  kill -s "$name" "$(tmux_pid)"
+  tmux_keys Enter
+  wait_for "Kiss Bela (17012319876)"
+  tmux_keys Enter Enter Enter
+  wait_for "Legidősb fiú: Kiss Bela (17012319876)"
+  tmux_keys Enter
+  [ "$(wait_for_exit)" = 0 ] || fail "the ignored SIG$name ended the run"
+  expect_stty_kept
+done
 exit 0
