@@ -32,10 +32,10 @@ volatile sig_atomic_t ContinuePending = 0;
 
 // What puts the terminal's own state back, built at start so a signal's handler only writes it;
 // and what set it up, sent again when the program goes on after a stop.
-constexpr int MaxRestoreLength = 96;
-char RestoreBytes[MaxRestoreLength];
+constexpr int MaxStateLength = 96;
+char RestoreBytes[MaxStateLength];
 int RestoreLength = 0;
-char SetupBytes[MaxRestoreLength];
+char SetupBytes[MaxStateLength];
 int SetupLength = 0;
 
 // Every signal whose default action ends the process, but those that signals.cpp catches or
@@ -195,14 +195,14 @@ std::string_view TerminalCapability(const char* name) {
 }
 
 void TerminalAddRestoreBytes(std::string_view bytes) {
-  if (RestoreLength + static_cast<int>(bytes.size()) > MaxRestoreLength) return;
+  if (RestoreLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
   RestoreLength += static_cast<int>(bytes.size());
   ScreenChanged = true;
 }
 
 void TerminalAddSetupBytes(std::string_view bytes) {
-  if (SetupLength + static_cast<int>(bytes.size()) > MaxRestoreLength) return;
+  if (SetupLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(SetupBytes + SetupLength, bytes.data(), bytes.size());
   SetupLength += static_cast<int>(bytes.size());
   WriteRaw(bytes.data(), bytes.size());
