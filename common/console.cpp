@@ -99,15 +99,14 @@ void LoadTerminalKeys() {
 }
 
 // Autowrap off, so the last cell never scrolls; keypad keys sent as the description names them.
-// What undoes it goes to the terminal first, so a fatal signal can put it back too.
+// What undoes it goes to the terminal first, so a signal's handler can put it back too.
 void SetUpTerminalState() {
   TerminalAddRestoreBytes(Sequence::DefaultColours);
   TerminalAddRestoreBytes(Sequence::ShowCursor);
   TerminalAddRestoreBytes(Sequence::AutowrapOn);
   TerminalAddRestoreBytes(TerminalCapability("rmkx"));
-  TerminalWrite(Sequence::AutowrapOff);
-  std::string_view keypadOn = TerminalCapability("smkx");
-  if (!keypadOn.empty()) TerminalWrite(keypadOn);
+  TerminalAddSetupBytes(Sequence::AutowrapOff);
+  TerminalAddSetupBytes(TerminalCapability("smkx"));
 }
 
 // The last frame and the cursor below the text, before the terminal is given back.
@@ -157,7 +156,10 @@ ScreenModel& UpToDateModel() {
 
 void DrawNow() {
   if (Console.Mode != ConsoleMode::Terminal) return;
-  if (TerminalResized()) ForgetTerminal();
+  // After a stop the shell's lines cover the screen: draw it all.
+  bool redraw = TerminalResized();
+  if (TerminalContinued()) redraw = true;
+  if (redraw) ForgetTerminal();
   SendFrame(RenderFrame(Shadow, UpToDateModel(), Frame, FrameBufferSize));
   LastFrameMs = MonotonicMs();
 }

@@ -20,6 +20,10 @@ int Utf8ToCodePage(std::string_view text, char* out, int capacity);
 // How a byte is shown on the terminal: its glyph in UTF-8 (1 to 3 bytes). Control bytes give
 // their picture glyphs, so no byte ever reaches the terminal as a control.
 std::string_view GlyphOf(uint8_t byte);
+// How a byte of text reaches a terminal that the console does not draw (a report file, the
+// standard output): its glyph, but a line end (CR, LF or CR LF) as one LF, which the terminal's
+// own output mode makes its newline. `afterCr` carries a CR over to the next byte.
+std::string_view ShownOnTerminal(uint8_t byte, bool& afterCr);
 // The code page's byte for a Unicode code point, or -1 when the code page lacks it. Control
 // bytes are never the answer: their glyphs are for showing only.
 int CodePointToByte(uint32_t codePoint);

@@ -64,6 +64,28 @@ int OpenFlags(FileAccess access) {
   return O_RDONLY;
 }
 
+// Written descriptors that lead to a terminal, decided when each is opened; one beyond the table
+// is asked at each write.
+constexpr int TrackedDescriptors = 1024;
+struct WrittenDescriptor {
+  bool Terminal = false;
+  bool AfterCr = false;
+};
+WrittenDescriptor Written[TrackedDescriptors];
+
+void NoteOpened(int fd, FileAccess access) {
+  if (fd < TrackedDescriptors) Written[fd] = {access != FileAccess::Read && isatty(fd) != 0, false};
+}
+
+int WriteToDescriptor(int fd, std::string_view bytes) {
+  if (fd >= TrackedDescriptors) {
+    bool afterCr = false;
+    return isatty(fd) ? WriteShownBytes(fd, bytes, afterCr) : WriteAllBytes(fd, bytes);
+  }
+  WrittenDescriptor& written = Written[fd];
+  return written.Terminal ? WriteShownBytes(fd, bytes, written.AfterCr) : WriteAllBytes(fd, bytes);
+}
+
 bool SameIdentity(const struct stat& first, const struct stat& second) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -79,6 +101,7 @@ int FileOpen(const char* path, FileAccess access, int& fd) {
     return IoCode::AccessDenied;
   }
   if (access == FileAccess::ReadNoWait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  NoteOpened(fd, access);
   return 0;
 }
 
@@ -89,10 +112,11 @@ int FileRead(int fd, char* buffer, int capacity) {
 }
 
 int FileWrite(int fd, std::string_view bytes) {
-  return WriteAllBytes(fd, bytes) == 0 ? 0 : IoCode::DiskWrite;
+  return WriteToDescriptor(fd, bytes) == 0 ? 0 : IoCode::DiskWrite;
 }
 
 int FileClose(int fd) {
+  if (fd >= 0 && fd < TrackedDescriptors) Written[fd] = {};
   // After EINTR the descriptor is gone on Linux and nothing is known to be lost.
   return ::close(fd) != 0 && errno != EINTR ? IoCode::DiskWrite : 0;
 }

@@ -11,8 +11,11 @@ void OnTerminate(int signal) {
   TerminatePending = signal;
 }
 
-// No SA_RESTART: a blocking read returns, so the flag is acted on at once.
+// No SA_RESTART: a blocking read returns, so the flag is acted on at once. A signal that was
+// ignored when the program started (SIGHUP under nohup) stays ignored.
 void Catch(int signal, void (*handler)(int)) {
+  struct sigaction current = {};
+  if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
   struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);

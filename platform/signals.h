@@ -8,7 +8,8 @@ extern volatile sig_atomic_t BreakPending;
 extern volatile sig_atomic_t TerminatePending;  // the signal number of SIGTERM or SIGHUP
 
 // Catches SIGINT, SIGTERM and SIGHUP with no automatic restart, so that a blocking call returns
-// and reports Interrupted; ignores SIGPIPE and SIGXFSZ, so that a refused write is an error code.
+// and reports Interrupted, unless the parent left them ignored; ignores SIGPIPE and SIGXFSZ, so
+// that a refused write is an error code.
 void InstallSignalHandlers();
 
 inline bool SignalPending() {

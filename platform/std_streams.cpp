@@ -24,6 +24,19 @@ StreamBuffer Out;
 StreamBuffer In;
 bool InputEnded = false;
 
+// Decided at the first write: a terminal gets the text as glyphs, anything else its bytes.
+enum class OutputKind : unsigned char { NotKnown, Bytes, Terminal };
+OutputKind StdoutKind = OutputKind::NotKnown;
+bool StdoutAfterCr = false;
+
+int WriteStdoutNow(std::string_view bytes) {
+  if (StdoutKind == OutputKind::NotKnown) {
+    StdoutKind = isatty(1) ? OutputKind::Terminal : OutputKind::Bytes;
+  }
+  if (StdoutKind == OutputKind::Terminal) return WriteShownBytes(1, bytes, StdoutAfterCr);
+  return WriteAllBytes(1, bytes);
+}
+
 // 0 once the standard input can be read, Interrupted, or -1 when it cannot be watched.
 int AwaitReadable() {
   pollfd watch = {0, POLLIN, 0};
@@ -68,7 +81,7 @@ void OpenClosedStandardStreams() {
 }
 
 int StdoutFlush() {
-  int error = WriteAllBytes(1, {Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});
+  int error = WriteStdoutNow({Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});
   Out.Start = Out.End = 0;
   return error;
 }
@@ -77,7 +90,7 @@ int StdoutWrite(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(StreamBufferSize - Out.End)) {
     int error = StdoutFlush();
     if (error != 0) return error;
-    if (bytes.size() >= StreamBufferSize) return WriteAllBytes(1, bytes);
+    if (bytes.size() >= StreamBufferSize) return WriteStdoutNow(bytes);
   }
   std::memcpy(Out.Bytes + Out.End, bytes.data(), bytes.size());
   Out.End += static_cast<int>(bytes.size());

@@ -9,6 +9,7 @@
 void OpenClosedStandardStreams();
 
 // Appends to the standard output's buffer; returns 0 or the error number of a refused write.
+// A terminal gets the text as its glyphs (ShownOnTerminal), anything else its bytes unchanged.
 int StdoutWrite(std::string_view bytes);
 int StdoutFlush();
 // Reads up to `capacity` bytes of the standard input (after flushing the standard output);

@@ -23,21 +23,28 @@
 namespace {
 int TerminalFd = -1;
 termios SavedMode;
+termios RawMode;
 bool ModeChanged = false;
 bool ScreenChanged = false;
 bool DescriptionLoaded = false;
 volatile sig_atomic_t ResizePending = 0;
+volatile sig_atomic_t ContinuePending = 0;
 
-// What puts the terminal's own state back, built at start so a fatal signal only writes it.
-constexpr int MaxRestoreLength = 96;
-char RestoreBytes[MaxRestoreLength];
+// What puts the terminal's own state back, built at start so a signal's handler only writes it;
+// and what set it up, sent again when the program goes on after a stop.
+constexpr int MaxStateLength = 96;
+char RestoreBytes[MaxStateLength];
 int RestoreLength = 0;
+char SetupBytes[MaxStateLength];
+int SetupLength = 0;
 
-constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-struct sigaction SavedFatalActions[sizeof FatalSignals / sizeof FatalSignals[0]];
-bool FatalCaught[sizeof FatalSignals / sizeof FatalSignals[0]];
-struct sigaction SavedResizeAction;
-bool ResizeCaught = false;
+// Every signal whose default action ends the process, but those that signals.cpp catches or
+// ignores and SIGKILL; the real-time signals are added by their range.
+constexpr int EndingSignals[] = {SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,    SIGQUIT, SIGILL,
+                                 SIGTRAP,   SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+struct sigaction SavedActions[NSIG];
+bool Caught[NSIG];
 
 // The terminal's description, for the capabilities that the console asks for.
 void LoadTerminalDescription() {
@@ -45,17 +52,54 @@ void LoadTerminalDescription() {
   DescriptionLoaded = setupterm(nullptr, TerminalFd, &error) == 0;
 }
 
-// write(2) alone, so that a fatal signal's handler may call it too.
+// write(2) alone, so that a signal's handler may call it too.
 void WriteRaw(const char* bytes, size_t count) {
   WriteAllBytes(TerminalFd, std::string_view(bytes, count));
 }
 
-// Only async-signal-safe calls: put the terminal back, then die of the same signal.
-void OnFatalSignal(int signal) {
+// Only async-signal-safe calls, for the handlers.
+void PutTerminalBackNow() {
   if (ScreenChanged) WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
   if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
+}
+
+// Put the terminal back, then die of the same signal.
+void OnFatalSignal(int signal) {
+  PutTerminalBackNow();
   ::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+// The default action of SIGTSTP, which stops the process unless its process group is
+// orphaned (then nobody could continue it). Called from its handler, so it is unblocked first.
+void StopByDefault() {
+  struct sigaction byDefault = {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  struct sigaction ours;
+  sigaction(SIGTSTP, &byDefault, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// A stop asked from outside: the shell gets the terminal as it was found; it is set up again
+// at the first wait or draw after the program goes on.
+void OnStopRequest(int) {
+  int savedErrno = errno;
+  PutTerminalBackNow();
+  StopByDefault();
+  ContinuePending = 1;
+  errno = savedErrno;
+}
+
+// Also after SIGSTOP, which cannot be caught: the shell has put its own mode back meanwhile.
+void OnContinue(int) {
+  ContinuePending = 1;
 }
 
 void OnResize(int) {
@@ -75,30 +119,39 @@ void RestoreScreenState() {
 }
 
 void RestoreSignals() {
-  for (size_t i = 0; i < sizeof FatalSignals / sizeof FatalSignals[0]; ++i) {
-    if (FatalCaught[i]) sigaction(FatalSignals[i], &SavedFatalActions[i], nullptr);
-    FatalCaught[i] = false;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (Caught[signal]) sigaction(signal, &SavedActions[signal], nullptr);
+    Caught[signal] = false;
   }
-  if (ResizeCaught) sigaction(SIGWINCH, &SavedResizeAction, nullptr);
-  ResizeCaught = false;
 }
 
-// A fatal signal that someone else already handles (a sanitizer, the divide trap) is left to
-// them.
-void CatchFatalSignals() {
-  for (size_t i = 0; i < sizeof FatalSignals / sizeof FatalSignals[0]; ++i) {
-    struct sigaction current = {};
-    sigaction(FatalSignals[i], nullptr, &current);
-    if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
-    struct sigaction action = {};
-    action.sa_handler = OnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    FatalCaught[i] = sigaction(FatalSignals[i], &action, &SavedFatalActions[i]) == 0;
-  }
+void Catch(int signal, void (*handler)(int), int flags) {
   struct sigaction action = {};
-  action.sa_handler = OnResize;
+  action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  ResizeCaught = sigaction(SIGWINCH, &action, &SavedResizeAction) == 0;
+  Caught[signal] = sigaction(signal, &action, &SavedActions[signal]) == 0;
+}
+
+// A signal that someone else already handles (a sanitizer, the divide trap, the tick timer) or
+// that was ignored when the program started is left as it is.
+bool LeftToUs(int signal) {
+  struct sigaction current = {};
+  if (sigaction(signal, nullptr, &current) != 0) return false;
+  return current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0;
+}
+
+// A continued key wait must still wake (poll is never restarted); other calls go on.
+void CatchSignals() {
+  for (int signal : EndingSignals) {
+    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
+  }
+  if (LeftToUs(SIGTSTP)) Catch(SIGTSTP, OnStopRequest, SA_RESTART);
+  Catch(SIGCONT, OnContinue, SA_RESTART);
+  Catch(SIGWINCH, OnResize, 0);
   RegisterUndo(RestoreSignals);
 }
 
@@ -113,7 +166,8 @@ void EnterRawMode() {
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &raw) == 0;
+  RawMode = raw;
+  ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &RawMode) == 0;
   RegisterUndo(RestoreMode);
 }
 }  // namespace
@@ -127,7 +181,7 @@ bool TerminalOpen() {
     return false;
   }
   LoadTerminalDescription();
-  CatchFatalSignals();
+  CatchSignals();
   EnterRawMode();
   RegisterUndo(RestoreScreenState);
   return true;
@@ -141,10 +195,17 @@ std::string_view TerminalCapability(const char* name) {
 }
 
 void TerminalAddRestoreBytes(std::string_view bytes) {
-  if (RestoreLength + static_cast<int>(bytes.size()) > MaxRestoreLength) return;
+  if (RestoreLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
   RestoreLength += static_cast<int>(bytes.size());
   ScreenChanged = true;
+}
+
+void TerminalAddSetupBytes(std::string_view bytes) {
+  if (SetupLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
+  std::memcpy(SetupBytes + SetupLength, bytes.data(), bytes.size());
+  SetupLength += static_cast<int>(bytes.size());
+  WriteRaw(bytes.data(), bytes.size());
 }
 
 bool TerminalWrite(std::string_view bytes) {
@@ -172,6 +233,14 @@ void TerminalSize(int& rows, int& columns) {
 bool TerminalResized() {
   if (!ResizePending) return false;
   ResizePending = 0;
+  return true;
+}
+
+bool TerminalContinued() {
+  if (!ContinuePending) return false;
+  ContinuePending = 0;
+  if (ModeChanged) tcsetattr(TerminalFd, TCSADRAIN, &RawMode);
+  if (ScreenChanged) WriteRaw(SetupBytes, static_cast<size_t>(SetupLength));
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The controlling terminal: the only code that talks to it. Opened once at start; every setup
-// step registers its undo, and a fatal signal puts the terminal back before the process dies.
+// step registers its undo, and every signal that ends the process puts the terminal back first.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@ std::string_view TerminalCapability(const char* name);
 // Bytes that put back what the caller changes in the terminal's own state (colours, cursor,
 // autowrap, keypad): written on the way out, and by a fatal signal's handler before it dies.
 void TerminalAddRestoreBytes(std::string_view bytes);
+// Bytes that set up the terminal's own state (autowrap off, keypad on): written now, and again
+// when the program goes on after a stop.
+void TerminalAddSetupBytes(std::string_view bytes);
 
 // Hands every byte to the terminal across partial writes and interruptions; false on failure.
 bool TerminalWrite(std::string_view bytes);
@@ -24,6 +27,10 @@ int TerminalRead(char* buffer, int capacity, int timeoutMs);
 void TerminalSize(int& rows, int& columns);
 // Whether the terminal was resized since the last call.
 bool TerminalResized();
+// Whether the program went on after a stop since the last call. The stop gave the terminal back
+// as it was found (or the shell took it back); raw mode and the set-up bytes are now in place
+// again, and what the terminal shows is unknown.
+bool TerminalContinued();
 // Whether the process's standard output is this same terminal.
 bool TerminalIsStdout();
 

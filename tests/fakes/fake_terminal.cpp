@@ -26,6 +26,7 @@ std::string_view TerminalCapability(const char*) {
   return {};
 }
 void TerminalAddRestoreBytes(std::string_view) {}
+void TerminalAddSetupBytes(std::string_view) {}
 bool TerminalWrite(std::string_view) {
   return true;
 }
@@ -48,6 +49,9 @@ void TerminalSize(int& rows, int& columns) {
   columns = 80;
 }
 bool TerminalResized() {
+  return false;
+}
+bool TerminalContinued() {
   return false;
 }
 void FakeTerminalIsStdout(bool isStdout) {

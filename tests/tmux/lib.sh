@@ -2,6 +2,8 @@
 # Source this file, then:
 #   tmux_run CMD ARGS...     start CMD in a fresh pane (ending any earlier one); records its
 #                            exit code and `stty -g` before and after it
+#   tmux_shell               start an interactive shell (job control) in a fresh pane instead;
+#                            tmux_tty and tmux_shell_job name its terminal and its job
 #   tmux_keys KEYS...        tmux send-keys (key names such as Enter, Escape, C-c, Up, F1)
 #   tmux_type TEXT           send TEXT literally (UTF-8 as it stands)
 #   tmux_screen [-e]         the pane's 25 lines (-e: with colours as escape sequences)
@@ -51,22 +53,40 @@ stty -g >"$TMUX_WORK/stty.after"
 mv "$TMUX_WORK/exit.tmp" "$TMUX_WORK/exit"
 exec sleep 100000
 RUN
-  tmux_stop
-  # A tmux server can die while it starts on a loaded machine ("server exited unexpectedly"):
-  # that is the harness, not the program under test, so it is tried again.
-  local try
-  for try in 1 2 3; do
-    tmux_cmd new-session -d -x 80 -y 25 -s test "bash $TMUX_WORK/run.sh" 2>"$TMUX_WORK/tmux.err" &&
-      break
-    [ "$try" = 3 ] && fail "tmux did not start: $(cat "$TMUX_WORK/tmux.err")"
-    tmux_cmd kill-server >/dev/null 2>&1
-    sleep 0.2
-  done
+  tmux_start "bash $TMUX_WORK/run.sh"
   local deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
   until [ -s "$TMUX_WORK/pid" ]; do
     [ $SECONDS -lt $deadline ] || fail "the program did not start"
     sleep 0.02
   done
+}
+
+# A fresh pane running the shell command COMMAND.
+tmux_start() {
+  tmux_stop
+  # A tmux server can die while it starts on a loaded machine ("server exited unexpectedly"):
+  # that is the harness, not the program under test, so it is tried again.
+  local try
+  for try in 1 2 3; do
+    tmux_cmd new-session -d -x 80 -y 25 -s test "$1" 2>"$TMUX_WORK/tmux.err" && break
+    [ "$try" = 3 ] && fail "tmux did not start: $(cat "$TMUX_WORK/tmux.err")"
+    tmux_cmd kill-server >/dev/null 2>&1
+    sleep 0.2
+  done
+}
+
+# An interactive shell with job control and no line editing (so the terminal stays in the mode
+# the shell keeps), its prompt "shell>".
+tmux_shell() {
+  tmux_start "env PS1='shell> ' bash --norc --noprofile --noediting -i"
+  wait_for "shell>"
+}
+# The shell's pseudo terminal and its foreground job's process id (the shell's own when none).
+tmux_tty() { tmux_cmd display-message -p -t test '#{pane_tty}'; }
+tmux_shell_job() {
+  local shell
+  shell=$(tmux_cmd display-message -p -t test '#{pane_pid}')
+  pgrep -P "$shell" | head -1
 }
 
 tmux_keys() { tmux_cmd send-keys -t test "$@"; }
