@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, runs the installed programs with no terminal from
-# generation to report, checks that the manual pages render without a warning, builds the Debian
-# package, checks it with lintian and, as root, installs and removes it.
-#   tests/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE and CPACK may name the tools)
+# generation to report, configures the sources with the README's build commands, checks that the
+# manual pages render without a warning, builds the Debian package, checks it with lintian and,
+# as root, installs and removes it.
+#   tests/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE, CTEST and CPACK may name the tools)
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
@@ -75,6 +76,33 @@ check_session() {
   fi
 }
 check_session "$prefix/bin"
+
+# -- The README's build commands --------------------------------------------------------------
+# Configured in a folder of links to the sources, as run in a fresh checkout: the first command
+# leaves the tests off in the cache, and the command given for the tests by hand turns them on.
+ctest=${CTEST:-ctest}
+checkout=$scratch/checkout
+mkdir -p "$checkout"
+for entry in "$source_dir"/*; do
+  case ${entry##*/} in build*) ;; *) ln -s "$entry" "$checkout/" ;; esac
+done
+# Each command, and how many tests ctest then finds: none, or some.
+readme_builds=(
+  "cmake -S . -B build -G Ninja -DSCHOOL_TESTS=OFF && cmake --build build && build/schooldb samples/iskola.dat|none"
+  "cmake -S . -B build -G Ninja -DSCHOOL_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON && cmake --build build|some"
+)
+for entry in "${readme_builds[@]}"; do
+  command=${entry%|*}
+  grep -qxF "    $command" "$source_dir/README.md" || fail "the README no longer gives: $command"
+  read -ra configure <<<"${command%% && *}"
+  (cd "$checkout" && "$cmake" "${configure[@]:1}") >"$scratch/configure.log" 2>&1 ||
+    { fail "${command%% && *}"; cat "$scratch/configure.log" >&2; continue; }
+  total=$("$ctest" --test-dir "$checkout/build" -N | sed -n 's/^Total Tests: //p')
+  case ${entry##*|} in
+    none) [[ $total == 0 ]] || fail "after \"${command%% && *}\" ctest finds $total tests" ;;
+    some) [[ $total -gt 0 ]] || fail "after \"${command%% && *}\" ctest finds no test" ;;
+  esac
+done
 
 # -- Manual pages -----------------------------------------------------------------------------
 check_page() {

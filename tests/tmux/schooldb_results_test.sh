@@ -51,8 +51,10 @@ tmux_keys Enter
 [ "$(wait_for_exit)" = 0 ] || fail "exit code after a normal end"
 expect_stty_kept
 
-# The standard output redirected: the entry and the school stay on the terminal, the results
-# land in the file in code page 852.
+# The standard output redirected, as the README gives it: the entry and the school stay on the
+# terminal, the results land in the file in code page 852.
+grep -qF '`schooldb >results.txt`' "${FIXTURES:?the fixtures}/../../README.md" ||
+  fail "the README no longer gives schooldb >results.txt"
 tmux_run bash -c "exec $(printf '%q' "$schooldb") >results.txt"
 enter_school
 tmux_keys Enter Enter Enter Enter
