@@ -67,7 +67,7 @@ TEST(ParseWholeNumber, AcceptsSignedDecimalAndHexadecimal) {
   }
 }
 
-TEST(ReadInteger, SkipsBlanksAndLineEndsAndStopsAtTheNextBlank) {
+TEST(ReadWholeNumber, SkipsBlanksAndLineEndsAndStopsAtTheNextBlank) {
   FileChannel file("\r\n \t\n  42 rest\r\nnext");
   EXPECT_EQ(ReadWholeNumber(file.channel), 42);
   EXPECT_EQ(Probe(), 0);
@@ -75,7 +75,7 @@ TEST(ReadInteger, SkipsBlanksAndLineEndsAndStopsAtTheNextBlank) {
   EXPECT_EQ(ReadLineText(file.channel), "next");
 }
 
-TEST(ReadInteger, LeavesError106ForWhatIsNotANumber) {
+TEST(ReadWholeNumber, LeavesError106ForWhatIsNotANumber) {
   for (const char* text : {"12x\n", "abc\n", "99999999999\n", "--1\n"}) {
     FileChannel file(text);
     EXPECT_EQ(ReadWholeNumber(file.channel), 0) << text;
@@ -83,14 +83,14 @@ TEST(ReadInteger, LeavesError106ForWhatIsNotANumber) {
   }
 }
 
-TEST(ReadInteger, TakesAtMost32Bytes) {
+TEST(ReadWholeNumber, TakesAtMost32Bytes) {
   FileChannel file(std::string(32, '0') + "7\n");
   EXPECT_EQ(ReadWholeNumber(file.channel), 0);
   EXPECT_EQ(Probe(), 0);
   EXPECT_EQ(ReadWholeNumber(file.channel), 7);
 }
 
-TEST(ReadInteger, NothingHappensWhileAnErrorIsPending) {
+TEST(ReadWholeNumber, NothingHappensWhileAnErrorIsPending) {
   FileChannel file("5\n");
   RecordIoError(IoCode::DiskWrite);
   EXPECT_EQ(ReadWholeNumber(file.channel), 0);

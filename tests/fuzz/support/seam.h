@@ -18,7 +18,7 @@ inline void FuzzExpect(bool holds) {
 // index out of range) is never an answer to input and aborts at once.
 int RunAsProgram(void (*body)());
 
-// Sets the command line that ParamCount and ParamStr give, the program's name first.
+// Sets the command line that the command-line parameter routines give, the program's name first.
 void SetCommandLine(int count, const char* const* arguments);
 
 // A file of this process's own, rewritten with `bytes`; its path stays valid for the run.
