@@ -74,14 +74,16 @@ int main(int argc, char** argv) {
   Put(stdout, "\r\n");
   PutNumber(stdout, count, 5);
   Put(stdout, "\r\n");
+  BoundedText<40> name;
+  BoundedText<PersonalIdLength> id;
   for (long number = 1; number <= count; ++number) {
     PutNumber(stdout, number, 5);
-    BoundedText<40> name = RandomName();
+    RandomName(name);
     Put(file, name.View());
     Put(file, "\r\n");
     PutRight(stdout, name.View(), 25);
     Put(stdout, "\xB1");
-    BoundedText<11> id = RandomPersonalId(IsFemale ? '2' : '1');
+    RandomPersonalId(IsFemale ? '2' : '1', id);
     Put(file, id.View());
     Put(file, "\r\n");
     PutRight(stdout, id.View(), 11);

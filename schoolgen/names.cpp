@@ -84,8 +84,7 @@ bool IsOwnNameDraw(double fraction) {
   return fraction < 0.2;
 }
 
-BoundedText<40> RandomName() {
-  BoundedText<40> name;
+void RandomName(BoundedText<40>& name) {
   name.Assign(FamilyNames[RandomInt(FamilyRows) + 1].View());
   if (IsMarriedDraw(RandomFraction())) {
     IsFemale = true;
@@ -97,5 +96,4 @@ BoundedText<40> RandomName() {
   } else {
     AppendPlainName(name);
   }
-  return name;
 }
