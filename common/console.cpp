@@ -126,6 +126,10 @@ void DeviceWrite(std::string_view bytes) {
 void WriteTextConsole(TextChannel&, std::string_view bytes) {
   ConsoleWrite(bytes);
 }
+// With no terminal nothing is drawn and the channel has taken the signals already.
+void WriteBatchScreen(TextChannel&, std::string_view bytes) {
+  WriteStdout(bytes);
+}
 void WriteConsoleDevice(TextChannel&, std::string_view bytes) {
   DeviceWrite(bytes);
 }
@@ -139,7 +143,8 @@ int ReadConsoleDevice(TextChannel& channel) {
 // The run-time's channels reach the console through its slots. With no terminal the console
 // device and the standard output stay the standard streams.
 void FillChannelSlots() {
-  TextConsoleDevice = {nullptr, ReadTextConsole, WriteTextConsole, nullptr, nullptr};
+  TextConsoleDevice = {nullptr, ReadTextConsole, KeepsCells() ? WriteTextConsole : WriteBatchScreen,
+                       nullptr, nullptr};
   if (Console.Mode != ConsoleMode::Terminal) return;
   ConsoleDeviceDevice = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
   if (Console.OutputIsTerminal) StandardStreamSlot.Write = WriteConsoleDevice;

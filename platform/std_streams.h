@@ -2,10 +2,29 @@
 // when there is no terminal, so that no byte is lost or reordered between them.
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
+constexpr int StdoutBufferSize = 65536;
+
+// The standard output's bytes not yet handed on; changed only by the routines below.
+struct TStdoutBuffer {
+  char Bytes[StdoutBufferSize];
+  int End = 0;
+};
+extern TStdoutBuffer StdoutBuffer;
+
+// Hands on the buffer, then keeps the bytes, or writes them straight when they would fill it.
+int StdoutWriteHandingOn(std::string_view bytes);
 // Appends to the standard output's buffer; returns 0 or the error number of a refused write.
-int StdoutWrite(std::string_view bytes);
+// Inline: the screen with no terminal takes several writes a student.
+inline int StdoutWrite(std::string_view bytes) {
+  if (bytes.size() > static_cast<size_t>(StdoutBufferSize - StdoutBuffer.End)) [[unlikely]]
+    return StdoutWriteHandingOn(bytes);
+  std::memcpy(StdoutBuffer.Bytes + StdoutBuffer.End, bytes.data(), bytes.size());
+  StdoutBuffer.End += static_cast<int>(bytes.size());
+  return 0;
+}
 int StdoutFlush();
 // Reads up to `capacity` bytes of the standard input (after flushing the standard output);
 // returns the count, 0 at the end of the input, or Interrupted when a signal came first.

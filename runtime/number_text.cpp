@@ -47,5 +47,5 @@ bool ParseWholeNumber(std::string_view token, int32_t& value) {
 }
 
 int FormatWholeNumber(int64_t value, char* out) {
-  return static_cast<int>(std::to_chars(out, out + 20, value).ptr - out);
+  return static_cast<int>(std::to_chars(out, out + WholeNumberDigits, value).ptr - out);
 }

@@ -9,5 +9,6 @@
 bool ParseWholeNumber(std::string_view token, int32_t& value);
 
 // The decimal digits of a value, with a '-' before a negative one; returns their count (at most
-// 20 bytes are written).
+// WholeNumberDigits bytes are written).
+constexpr int WholeNumberDigits = 20;
 int FormatWholeNumber(int64_t value, char* out);

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "runtime/bounded_text.h"
+#include "runtime/io_error.h"
+#include "runtime/number_text.h"
 
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
@@ -87,10 +91,43 @@ void ReadLine(TextChannel& channel, BoundedText<Capacity>& text) {
 // Skips the rest of the current line, its line end included.
 void SkipLine(TextChannel& channel);
 
-// Field writes right-align in `width` bytes and never cut a longer value.
-void Write(TextChannel& channel, std::string_view text, int width = 0);
-void WriteNumber(TextChannel& channel, int64_t value, int width = 0);
-void WriteLineEnd(TextChannel& channel);  // CR LF
+// Field writes right-align in `width` bytes and never cut a longer value. The common case, a
+// file with room in its buffer and nothing pending, is tested inline and takes one copy; every
+// other write goes the whole way out of line: signals, the pending error, the mode, the device.
+void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks);
+
+inline size_t FieldBlanks(size_t size, int width) {
+  return width > 0 && static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
+}
+
+inline bool FitsFileBuffer(const TextChannel& channel, size_t size) {
+  return channel.Device == &FileDevice && channel.Mode == ChannelMode::Output &&
+         PendingIoCode == 0 && !SignalPending() &&
+         size <= static_cast<size_t>(ChannelBufferSize - channel.BufferEnd);
+}
+
+[[gnu::always_inline]] inline void Write(TextChannel& channel, std::string_view text,
+                                         int width = 0) {
+  size_t blanks = FieldBlanks(text.size(), width);
+  if (FitsFileBuffer(channel, blanks + text.size())) [[likely]] {
+    char* end = channel.Buffer + channel.BufferEnd;
+    std::memset(end, ' ', blanks);
+    std::memcpy(end + blanks, text.data(), text.size());
+    channel.BufferEnd += static_cast<int>(blanks + text.size());
+    return;
+  }
+  WriteThroughDevice(channel, text, blanks);
+}
+
+inline void WriteNumber(TextChannel& channel, int64_t value, int width = 0) {
+  char digits[WholeNumberDigits];
+  int length = FormatWholeNumber(value, digits);
+  Write(channel, std::string_view(digits, static_cast<size_t>(length)), width);
+}
+
+inline void WriteLineEnd(TextChannel& channel) {  // CR LF
+  Write(channel, "\r\n");
+}
 
 // Whether the channel is open on a file and the name leads to that same file.
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
