@@ -139,6 +139,7 @@ namespace {
 // One text of each for every student, filled in place.
 BoundedText<40> StudentName;
 BoundedText<PersonalIdLength> StudentId;
+}  // namespace
 
 void WriteStudent(int32_t number) {
   Highlight();
@@ -168,7 +169,6 @@ void WriteStudent(int32_t number) {
   WriteLineEnd(StandardOutput);
   RequiredStep();
 }
-}  // namespace
 
 void Generate() {
   TitleScreen(GenerationTitle.View(), 0);
