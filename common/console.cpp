@@ -65,12 +65,6 @@ void BindStandardChannels() {
   Create(StandardOutput);
 }
 
-// The screen is the standard output. A screen reports no failure: a refused write loses that
-// text only, the same whatever the amount written before it.
-void WriteStdout(std::string_view bytes) {
-  StdoutWrite(bytes);
-}
-
 bool KeepsCells() {
   return Console.Mode != ConsoleMode::Batch;
 }
@@ -126,10 +120,6 @@ void DeviceWrite(std::string_view bytes) {
 void WriteTextConsole(TextChannel&, std::string_view bytes) {
   ConsoleWrite(bytes);
 }
-// With no terminal nothing is drawn and the channel has taken the signals already.
-void WriteBatchScreen(TextChannel&, std::string_view bytes) {
-  WriteStdout(bytes);
-}
 void WriteConsoleDevice(TextChannel&, std::string_view bytes) {
   DeviceWrite(bytes);
 }
@@ -143,8 +133,8 @@ int ReadConsoleDevice(TextChannel& channel) {
 // The run-time's channels reach the console through its slots. With no terminal the console
 // device and the standard output stay the standard streams.
 void FillChannelSlots() {
-  TextConsoleDevice = {nullptr, ReadTextConsole, KeepsCells() ? WriteTextConsole : WriteBatchScreen,
-                       nullptr, nullptr};
+  TextConsoleDevice = {nullptr, ReadTextConsole,
+                       KeepsCells() ? WriteTextConsole : WriteScreenToStdout, nullptr, nullptr};
   if (Console.Mode != ConsoleMode::Terminal) return;
   ConsoleDeviceDevice = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
   if (Console.OutputIsTerminal) StandardStreamSlot.Write = WriteConsoleDevice;
@@ -228,7 +218,7 @@ int CursorRow() {
 void ConsoleWrite(std::string_view bytes) {
   ActOnSignals();
   if (!KeepsCells()) {
-    WriteStdout(bytes);
+    ScreenToStdout(bytes);
     return;
   }
   if (!PendingAppend(Pending, bytes, TextAttr)) {

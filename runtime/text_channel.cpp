@@ -288,6 +288,10 @@ void SkipLine(TextChannel& channel) {
   if (ReadAllowed(channel)) TakeLine(channel, nullptr, 0);
 }
 
+void WriteScreenToStdout(TextChannel&, std::string_view bytes) {
+  ScreenToStdout(bytes);
+}
+
 void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks) {
   static constexpr char Blanks[] =
       "                                                                ";

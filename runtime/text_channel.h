@@ -9,9 +9,11 @@
 
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "platform/std_streams.h"
 #include "runtime/bounded_text.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
+#include "runtime/short_copy.h"
 
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
@@ -41,6 +43,13 @@ struct ChannelDevice {
 // The run-time's own bindings: files and the process's standard streams.
 extern const ChannelDevice FileDevice;
 extern const ChannelDevice StandardStreamDevice;
+// The screen with no terminal is the standard output's buffer. A screen reports no failure: a
+// refused write loses that text only.
+inline void ScreenToStdout(std::string_view bytes) {
+  StdoutWrite(bytes);
+}
+// The same as a channel's write, for the console's slot.
+void WriteScreenToStdout(TextChannel& channel, std::string_view bytes);
 // Slots that the console fills at its start, with the standard streams in them until then: the
 // text console, the console device "CON", and the standard output when it leads to the
 // terminal.
@@ -91,29 +100,43 @@ void ReadLine(TextChannel& channel, BoundedText<Capacity>& text) {
 // Skips the rest of the current line, its line end included.
 void SkipLine(TextChannel& channel);
 
-// Field writes right-align in `width` bytes and never cut a longer value. The common case, a
-// file with room in its buffer and nothing pending, is tested inline and takes one copy; every
-// other write goes the whole way out of line: signals, the pending error, the mode, the device.
+// Field writes right-align in `width` bytes and never cut a longer value. The common case is
+// tested inline and takes one copy: an output channel with nothing pending whose bytes fit the
+// buffer they go to (a file's own, or the standard output's for the screen with no terminal).
+// Every other write goes the whole way out of line: signals, the pending error, the mode, the
+// device.
 void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks);
 
 inline size_t FieldBlanks(size_t size, int width) {
   return width > 0 && static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
 }
 
-inline bool FitsFileBuffer(const TextChannel& channel, size_t size) {
-  return channel.Device == &FileDevice && channel.Mode == ChannelMode::Output &&
-         PendingIoCode == 0 && !SignalPending() &&
-         size <= static_cast<size_t>(ChannelBufferSize - channel.BufferEnd);
+// Where `size` bytes of the channel go at once, or null when the whole way must be taken.
+inline char* WriteRoom(TextChannel& channel, size_t size, int*& end) {
+  if (channel.Mode != ChannelMode::Output || PendingIoCode != 0 || SignalPending()) return nullptr;
+  if (channel.Device == &FileDevice) {
+    end = &channel.BufferEnd;
+    return size <= static_cast<size_t>(ChannelBufferSize - channel.BufferEnd)
+               ? channel.Buffer + channel.BufferEnd
+               : nullptr;
+  }
+  if (channel.Device->Write == WriteScreenToStdout) {
+    end = &StdoutBuffer.End;
+    return size <= static_cast<size_t>(StdoutBufferSize - StdoutBuffer.End)
+               ? StdoutBuffer.Bytes + StdoutBuffer.End
+               : nullptr;
+  }
+  return nullptr;
 }
 
 [[gnu::always_inline]] inline void Write(TextChannel& channel, std::string_view text,
                                          int width = 0) {
   size_t blanks = FieldBlanks(text.size(), width);
-  if (FitsFileBuffer(channel, blanks + text.size())) [[likely]] {
-    char* end = channel.Buffer + channel.BufferEnd;
-    std::memset(end, ' ', blanks);
-    std::memcpy(end + blanks, text.data(), text.size());
-    channel.BufferEnd += static_cast<int>(blanks + text.size());
+  int* end = nullptr;
+  if (char* room = WriteRoom(channel, blanks + text.size(), end)) [[likely]] {
+    FillBlanks(room, blanks);
+    MoveShort(room + blanks, text.data(), text.size());
+    *end += static_cast<int>(blanks + text.size());
     return;
   }
   WriteThroughDevice(channel, text, blanks);
@@ -121,8 +144,7 @@ inline bool FitsFileBuffer(const TextChannel& channel, size_t size) {
 
 inline void WriteNumber(TextChannel& channel, int64_t value, int width = 0) {
   char digits[WholeNumberDigits];
-  int length = FormatWholeNumber(value, digits);
-  Write(channel, std::string_view(digits, static_cast<size_t>(length)), width);
+  Write(channel, WholeNumberText(value, digits), width);
 }
 
 inline void WriteLineEnd(TextChannel& channel) {  // CR LF

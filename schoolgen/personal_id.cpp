@@ -1,5 +1,6 @@
 #include "schoolgen/personal_id.h"
 
+#include "runtime/number_text.h"
 #include "schoolgen/random.h"
 
 const CheckedTable<uint16_t, 1, 12> MonthLengths = {
@@ -7,25 +8,19 @@ const CheckedTable<uint16_t, 1, 12> MonthLengths = {
 
 namespace {
 constexpr uint16_t SerialCount = 9998;  // serials 0001 to 9998
-
-// The last `digits` decimal digits of value, with leading zeros, straight into the text.
-void PutDigits(char* out, int value, int digits) {
-  for (int i = digits - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-}
 }  // namespace
 
 void RandomPersonalId(char sexChar, BoundedText<PersonalIdLength>& id) {
   char* out = id.Bytes;
   out[0] = sexChar;
   // The year's digits are drawn apart so that every year 00 to 99 can occur.
-  PutDigits(out + 1, RandomInt(10), 1);
-  PutDigits(out + 2, RandomInt(10), 1);
+  out[1] = static_cast<char>('0' + RandomInt(10));
+  out[2] = static_cast<char>('0' + RandomInt(10));
   int month = RandomInt(12) + 1;
-  PutDigits(out + 3, month, 2);
-  PutDigits(out + 5, RandomInt(MonthLengths[month]) + 1, 2);
-  PutDigits(out + 7, RandomInt(SerialCount) + 1, 4);
+  PutTwoDigits(out + 3, static_cast<unsigned>(month));
+  PutTwoDigits(out + 5, RandomInt(MonthLengths[month]) + 1u);
+  unsigned serial = RandomInt(SerialCount) + 1u;
+  PutTwoDigits(out + 7, serial / 100);
+  PutTwoDigits(out + 9, serial % 100);
   id.Length = PersonalIdLength;
 }
