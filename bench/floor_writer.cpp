@@ -1,16 +1,21 @@
 // The floor for the generator's speed: a writer that only puts out bytes, the same file and
 // screen bytes as the generator, through a 128 KiB buffer each, formatting nothing. The bytes
-// come from a file and a screen the generator made once, mapped and read in before the clock
-// starts; it prints the nanoseconds of putting them out (buffers, writes, the close) on the
-// standard error. Usage: floor_writer FILE SCREEN OUT_FILE (the screen is the standard output).
+// come from a file and a screen the generator made once, mapped, read in and cut into lines
+// before the clock starts. "lines" puts them out a line at a time, the file's two lines and the
+// screen's row of each student in turn, as any buffered writer of those texts would; "bulk"
+// copies whole buffers, the least that putting out those bytes can cost. Prints the nanoseconds
+// of putting them out (copies, writes, the close) on the standard error.
+// Usage: floor_writer lines|bulk FILE SCREEN OUT_FILE (the screen is the standard output).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr size_t BufferSize = 128 * 1024;
@@ -24,7 +29,7 @@ long long MonotonicNs() {
 struct Source {
   const char* Bytes = nullptr;
   size_t Size = 0;
-  size_t Taken = 0;
+  std::vector<uint32_t> LineEnds;  // the offset after each line's LF
 };
 
 // The whole file in memory, every page touched, so that the timed part reads no disk.
@@ -38,8 +43,11 @@ bool Map(const char* path, Source& source) {
   close(fd);
   if (mapped == MAP_FAILED) return false;
   source.Bytes = static_cast<const char*>(mapped);
-  volatile char sum = 0;
-  for (size_t i = 0; i < source.Size; i += 4096) sum = static_cast<char>(sum + source.Bytes[i]);
+  for (size_t i = 0; i < source.Size; ++i) {
+    if (source.Bytes[i] == '\n') source.LineEnds.push_back(static_cast<uint32_t>(i + 1));
+  }
+  if (source.LineEnds.empty() || source.LineEnds.back() != source.Size)
+    source.LineEnds.push_back(static_cast<uint32_t>(source.Size));
   return true;
 }
 
@@ -57,27 +65,55 @@ struct Sink {
   int Fd;
   char* Buffer;
   size_t Used = 0;
+  bool Ok = true;
 };
 
-// One buffer's worth of the source copied in, and the buffer written out when full.
-bool PutChunk(Source& source, Sink& sink) {
-  size_t chunk = source.Size - source.Taken;
-  if (chunk > BufferSize - sink.Used) chunk = BufferSize - sink.Used;
-  std::memcpy(sink.Buffer + sink.Used, source.Bytes + source.Taken, chunk);
-  source.Taken += chunk;
-  sink.Used += chunk;
-  if (sink.Used < BufferSize) return true;
+void Flush(Sink& sink) {
+  sink.Ok = WriteAll(sink.Fd, sink.Buffer, sink.Used) && sink.Ok;
   sink.Used = 0;
-  return WriteAll(sink.Fd, sink.Buffer, BufferSize);
 }
 
-// Whether the file is behind the screen, each counted as a share of its own size, so that the
-// two go out interleaved as the generator puts them out.
-bool FileBehind(const Source& file, const Source& screen) {
-  if (screen.Taken == screen.Size) return true;
-  if (file.Taken == file.Size) return false;
-  return static_cast<double>(file.Taken) / static_cast<double>(file.Size) <=
-         static_cast<double>(screen.Taken) / static_cast<double>(screen.Size);
+// A plain buffered writer's put; bytes that do not fit go through in buffer-sized pieces.
+void Put(Sink& sink, const char* bytes, size_t size) {
+  while (size > BufferSize - sink.Used) {
+    size_t part = BufferSize - sink.Used;
+    std::memcpy(sink.Buffer + sink.Used, bytes, part);
+    sink.Used = BufferSize;
+    Flush(sink);
+    bytes += part;
+    size -= part;
+  }
+  std::memcpy(sink.Buffer + sink.Used, bytes, size);
+  sink.Used += size;
+}
+
+// Line by line, the screen's lines kept level with the file's, as the generator puts them out.
+void PutLines(const Source& file, const Source& screen, Sink& fileSink, Sink& screenSink) {
+  size_t fileLines = file.LineEnds.size(), screenLines = screen.LineEnds.size();
+  size_t fileAt = 0, screenAt = 0, fileStart = 0, screenStart = 0;
+  while (fileAt < fileLines || screenAt < screenLines) {
+    if (screenAt == screenLines ||
+        (fileAt < fileLines && fileAt * screenLines <= screenAt * fileLines)) {
+      Put(fileSink, file.Bytes + fileStart, file.LineEnds[fileAt] - fileStart);
+      fileStart = file.LineEnds[fileAt++];
+    } else {
+      Put(screenSink, screen.Bytes + screenStart, screen.LineEnds[screenAt] - screenStart);
+      screenStart = screen.LineEnds[screenAt++];
+    }
+  }
+}
+
+// Whole buffers, in turns of equal shares of each source.
+void PutBulk(const Source& file, const Source& screen, Sink& fileSink, Sink& screenSink) {
+  size_t fileTaken = 0, screenTaken = 0;
+  while (fileTaken < file.Size || screenTaken < screen.Size) {
+    size_t fileChunk = file.Size - fileTaken < BufferSize ? file.Size - fileTaken : BufferSize;
+    Put(fileSink, file.Bytes + fileTaken, fileChunk);
+    fileTaken += fileChunk;
+    size_t screenChunk = file.Size == 0 ? screen.Size : screen.Size * fileTaken / file.Size;
+    Put(screenSink, screen.Bytes + screenTaken, screenChunk - screenTaken);
+    screenTaken = screenChunk;
+  }
 }
 
 char FileBuffer[BufferSize];
@@ -85,26 +121,25 @@ char ScreenBuffer[BufferSize];
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: floor_writer FILE SCREEN OUT_FILE\n");
+  bool lines = argc == 5 && std::strcmp(argv[1], "lines") == 0;
+  if (argc != 5 || (!lines && std::strcmp(argv[1], "bulk") != 0)) {
+    std::fprintf(stderr, "usage: floor_writer lines|bulk FILE SCREEN OUT_FILE\n");
     return 2;
   }
   Source file, screen;
-  if (!Map(argv[1], file) || !Map(argv[2], screen)) {
+  if (!Map(argv[2], file) || !Map(argv[3], screen)) {
     std::perror("floor_writer");
     return 1;
   }
   long long start = MonotonicNs();
-  int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int out = open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (out < 0) return 1;
   Sink fileSink{out, FileBuffer};
   Sink screenSink{1, ScreenBuffer};
-  bool ok = true;
-  while (ok && (file.Taken < file.Size || screen.Taken < screen.Size)) {
-    ok = FileBehind(file, screen) ? PutChunk(file, fileSink) : PutChunk(screen, screenSink);
-  }
-  ok = ok && WriteAll(out, FileBuffer, fileSink.Used) && WriteAll(1, ScreenBuffer, screenSink.Used);
-  ok = close(out) == 0 && ok;
+  (lines ? PutLines : PutBulk)(file, screen, fileSink, screenSink);
+  Flush(fileSink);
+  Flush(screenSink);
+  bool ok = close(out) == 0 && fileSink.Ok && screenSink.Ok;
   long long elapsed = MonotonicNs() - start;
   if (!ok) return 1;
   std::fprintf(stderr, "%lld\n", elapsed);
