@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
   Create(DataFile);
   RequiredStep();
 
-  benchmark::ConsoleReporter reporter;
+  // Colours only for a terminal, as the library's own reporter does.
+  benchmark::ConsoleReporter reporter(isatty(report) ? benchmark::ConsoleReporter::OO_Defaults
+                                                     : benchmark::ConsoleReporter::OO_None);
   reporter.SetOutputStream(&reportStream);
   reporter.SetErrorStream(&reportStream);
   benchmark::RunSpecifiedBenchmarks(&reporter);
