@@ -1,7 +1,7 @@
-// The yardstick for the generator's speed: the same bytes, file and screen, made by the same
-// name and number routines but written straight through stdio buffers (fwrite, with the fields
-// padded by hand), with no channels, no console and no checks. Usage: plain_writer COUNT FILE (the
-// screen is the standard output).
+// A yardstick for the generator's speed beside the floor (floor_writer.cpp): the same bytes, file
+// and screen, made by the same name and number routines but written through stdio buffers
+// (fwrite, with the fields padded by hand), with no channels, no console and no checks.
+// Usage: plain_writer COUNT FILE (the screen is the standard output).
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
