@@ -14,15 +14,26 @@ struct TStdoutBuffer {
 };
 extern TStdoutBuffer StdoutBuffer;
 
+// Room for `size` more bytes at the end of the buffer, or null when they do not fit. The caller
+// puts them there and then counts them in with StdoutAdvance. Inline: the screen with no
+// terminal takes several writes a student.
+inline char* StdoutRoom(size_t size) {
+  if (size > static_cast<size_t>(StdoutBufferSize - StdoutBuffer.End)) return nullptr;
+  return StdoutBuffer.Bytes + StdoutBuffer.End;
+}
+inline void StdoutAdvance(size_t size) {
+  StdoutBuffer.End += static_cast<int>(size);
+}
+
 // Hands on the buffer, then keeps the bytes, or writes them straight when they would fill it.
 int StdoutWriteHandingOn(std::string_view bytes);
 // Appends to the standard output's buffer; returns 0 or the error number of a refused write.
-// Inline: the screen with no terminal takes several writes a student.
 inline int StdoutWrite(std::string_view bytes) {
-  if (bytes.size() > static_cast<size_t>(StdoutBufferSize - StdoutBuffer.End)) [[unlikely]]
+  char* room = StdoutRoom(bytes.size());
+  if (room == nullptr) [[unlikely]]
     return StdoutWriteHandingOn(bytes);
-  std::memcpy(StdoutBuffer.Bytes + StdoutBuffer.End, bytes.data(), bytes.size());
-  StdoutBuffer.End += static_cast<int>(bytes.size());
+  std::memcpy(room, bytes.data(), bytes.size());
+  StdoutAdvance(bytes.size());
   return 0;
 }
 int StdoutFlush();

@@ -111,33 +111,43 @@ inline size_t FieldBlanks(size_t size, int width) {
   return width > 0 && static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
 }
 
-// Where `size` bytes of the channel go at once, or null when the whole way must be taken.
-inline char* WriteRoom(TextChannel& channel, size_t size, int*& end) {
-  if (channel.Mode != ChannelMode::Output || PendingIoCode != 0 || SignalPending()) return nullptr;
-  if (channel.Device == &FileDevice) {
-    end = &channel.BufferEnd;
-    return size <= static_cast<size_t>(ChannelBufferSize - channel.BufferEnd)
-               ? channel.Buffer + channel.BufferEnd
-               : nullptr;
-  }
-  if (channel.Device->Write == WriteScreenToStdout) {
-    end = &StdoutBuffer.End;
-    return size <= static_cast<size_t>(StdoutBufferSize - StdoutBuffer.End)
-               ? StdoutBuffer.Bytes + StdoutBuffer.End
-               : nullptr;
-  }
-  return nullptr;
+inline bool WriteMayGo(const TextChannel& channel) {
+  return channel.Mode == ChannelMode::Output && PendingIoCode == 0 && !SignalPending();
+}
+
+// The blanks, then the text, at `to`.
+inline void PutField(char* to, std::string_view text, size_t blanks) {
+  FillBlanks(to, blanks);
+  MoveShort(to + blanks, text.data(), text.size());
+}
+
+// The file's own buffer, when the field fits it.
+inline bool PutInFileBuffer(TextChannel& channel, std::string_view text, size_t blanks) {
+  size_t size = blanks + text.size();
+  if (size > static_cast<size_t>(ChannelBufferSize - channel.BufferEnd)) return false;
+  PutField(channel.Buffer + channel.BufferEnd, text, blanks);
+  channel.BufferEnd += static_cast<int>(size);
+  return true;
+}
+
+// The standard output's buffer, for the screen with no terminal, when the field fits it.
+inline bool PutInStdoutBuffer(std::string_view text, size_t blanks) {
+  size_t size = blanks + text.size();
+  char* room = StdoutRoom(size);
+  if (room == nullptr) return false;
+  PutField(room, text, blanks);
+  StdoutAdvance(size);
+  return true;
 }
 
 [[gnu::always_inline]] inline void Write(TextChannel& channel, std::string_view text,
                                          int width = 0) {
   size_t blanks = FieldBlanks(text.size(), width);
-  int* end = nullptr;
-  if (char* room = WriteRoom(channel, blanks + text.size(), end)) [[likely]] {
-    FillBlanks(room, blanks);
-    MoveShort(room + blanks, text.data(), text.size());
-    *end += static_cast<int>(blanks + text.size());
-    return;
+  if (WriteMayGo(channel)) [[likely]] {
+    if (channel.Device == &FileDevice
+            ? PutInFileBuffer(channel, text, blanks)
+            : channel.Device->Write == WriteScreenToStdout && PutInStdoutBuffer(text, blanks))
+      return;
   }
   WriteThroughDevice(channel, text, blanks);
 }
