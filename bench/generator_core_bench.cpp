@@ -6,9 +6,11 @@
 
 namespace {
 void BM_Student(benchmark::State& state) {
+  BoundedText<40> name;
+  BoundedText<PersonalIdLength> id;
   for (auto _ : state) {
-    BoundedText<40> name = RandomName();
-    BoundedText<11> id = RandomPersonalId(IsFemale ? '2' : '1');
+    RandomName(name);
+    RandomPersonalId(IsFemale ? '2' : '1', id);
     benchmark::DoNotOptimize(name);
     benchmark::DoNotOptimize(id);
   }
@@ -17,8 +19,9 @@ void BM_Student(benchmark::State& state) {
 BENCHMARK(BM_Student);
 
 void BM_Name(benchmark::State& state) {
+  BoundedText<40> name;
   for (auto _ : state) {
-    BoundedText<40> name = RandomName();
+    RandomName(name);
     benchmark::DoNotOptimize(name);
   }
   state.SetItemsProcessed(state.iterations());
@@ -26,8 +29,9 @@ void BM_Name(benchmark::State& state) {
 BENCHMARK(BM_Name);
 
 void BM_PersonalId(benchmark::State& state) {
+  BoundedText<PersonalIdLength> id;
   for (auto _ : state) {
-    BoundedText<11> id = RandomPersonalId('1');
+    RandomPersonalId('1', id);
     benchmark::DoNotOptimize(id);
   }
   state.SetItemsProcessed(state.iterations());

@@ -1,7 +1,7 @@
-// The yardstick for the generator's speed: the same bytes, file and screen, made by the same
-// name and number routines but written straight through stdio buffers (fwrite, with the fields
-// padded by hand), with no channels, no console and no checks. Usage: plain_writer COUNT FILE (the
-// screen is the standard output).
+// A yardstick for the generator's speed beside the floor (floor_writer.cpp): the same bytes, file
+// and screen, made by the same name and number routines but written through stdio buffers
+// (fwrite, with the fields padded by hand), with no channels, no console and no checks.
+// Usage: plain_writer COUNT FILE (the screen is the standard output).
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -74,14 +74,16 @@ int main(int argc, char** argv) {
   Put(stdout, "\r\n");
   PutNumber(stdout, count, 5);
   Put(stdout, "\r\n");
+  BoundedText<40> name;
+  BoundedText<PersonalIdLength> id;
   for (long number = 1; number <= count; ++number) {
     PutNumber(stdout, number, 5);
-    BoundedText<40> name = RandomName();
+    RandomName(name);
     Put(file, name.View());
     Put(file, "\r\n");
     PutRight(stdout, name.View(), 25);
     Put(stdout, "\xB1");
-    BoundedText<11> id = RandomPersonalId(IsFemale ? '2' : '1');
+    RandomPersonalId(IsFemale ? '2' : '1', id);
     Put(file, id.View());
     Put(file, "\r\n");
     PutRight(stdout, id.View(), 11);

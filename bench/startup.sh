@@ -3,7 +3,7 @@
 #
 #   bench/startup.sh [build-dir] [runs]
 #
-# 1. A probe linked from the shared library runs the start-up steps of both programs (run-time
+# 1. A probe linked from the layers' libraries runs the start-up steps of both programs (run-time
 #    support, delay guard, console) and ends. It reports how long the two calibrations took, so
 #    the rest of the process's life (exec, loading, the other steps, the end sequence) shows as
 #    the overhead. Aim: overhead at most 5 ms. An empty program shows what any process costs.
@@ -15,8 +15,12 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
-library="$build/libschool_shared.a"
-[[ -f $library ]] || { echo "no $library: build first" >&2; exit 1; }
+# The layers the start-up steps need, highest first, as the linker takes them.
+libraries=("$build/libschool_delayguard.a" "$build/libschool_console.a" "$build/libschool_runtime.a"
+  "$build/libschool_platform.a")
+for library in "${libraries[@]}"; do
+  [[ -f $library ]] || { echo "no $library: build first" >&2; exit 1; }
+done
 
 probe_dir=$(mktemp -d)
 trap 'rm -rf "$probe_dir"' EXIT
@@ -41,10 +45,10 @@ int main(int argc, char** argv) {
   DelayGuardStart();
   ConsoleStart(CodePage::Analyser852);
   std::fprintf(stderr, "%lld\n", NowUs() - start);
-  Halt(0);
+  EndRun(0);
 }
 CPP
-c++ -std=c++20 -O2 -I"$root" "$probe_dir/probe.cpp" "$library" -pthread -ltinfo -o "$probe_dir/probe"
+c++ -std=c++20 -O2 -I"$root" "$probe_dir/probe.cpp" "${libraries[@]}" -pthread -ltinfo -o "$probe_dir/probe"
 # What starting any C++ process costs here, for comparison with the overhead.
 echo 'int main() {}' >"$probe_dir/empty.cpp"
 c++ -O2 "$probe_dir/empty.cpp" -o "$probe_dir/empty"

@@ -65,12 +65,6 @@ void BindStandardChannels() {
   Create(StandardOutput);
 }
 
-// The screen is the standard output. A screen reports no failure: a refused write loses that
-// text only, the same whatever the amount written before it.
-void WriteStdout(std::string_view bytes) {
-  StdoutWrite(bytes);
-}
-
 bool KeepsCells() {
   return Console.Mode != ConsoleMode::Batch;
 }
@@ -139,7 +133,8 @@ int ReadConsoleDevice(TextChannel& channel) {
 // device writes to the standard output, and its lines are the standard input's edited as the
 // text console edits them.
 void FillChannelSlots() {
-  TextConsoleBinding = {nullptr, ReadTextConsole, WriteTextConsole, nullptr, nullptr};
+  TextConsoleBinding = {nullptr, ReadTextConsole,
+                        KeepsCells() ? WriteTextConsole : WriteScreenToStdout, nullptr, nullptr};
   TextConsoleBinding.ReadsStandardInput = Console.Mode == ConsoleMode::Batch;
   ConsoleDeviceBinding.Read = ReadConsoleDevice;
   if (Console.Mode != ConsoleMode::Terminal) return;
@@ -229,7 +224,7 @@ int CursorRow() {
 void ConsoleWrite(std::string_view bytes) {
   ActOnSignals();
   if (!KeepsCells()) {
-    WriteStdout(bytes);
+    ScreenToStdout(bytes);
     return;
   }
   if (!PendingAppend(Pending, bytes, TextAttr)) {

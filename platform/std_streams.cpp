@@ -20,7 +20,6 @@ struct StreamBuffer {
   int End = 0;
 };
 
-StreamBuffer Out;
 StreamBuffer In;
 bool InputEnded = false;
 
@@ -80,21 +79,19 @@ void OpenClosedStandardStreams() {
   }
 }
 
+TStdoutBuffer StdoutBuffer;
+
 int StdoutFlush() {
-  int error = WriteStdoutNow({Out.Bytes + Out.Start, static_cast<size_t>(Out.End - Out.Start)});
-  Out.Start = Out.End = 0;
+  int error = WriteStdoutNow({StdoutBuffer.Bytes, static_cast<size_t>(StdoutBuffer.End)});
+  StdoutBuffer.End = 0;
   return error;
 }
 
-int StdoutWrite(std::string_view bytes) {
-  if (bytes.size() > static_cast<size_t>(StreamBufferSize - Out.End)) {
-    int error = StdoutFlush();
-    if (error != 0) return error;
-    if (bytes.size() >= StreamBufferSize) return WriteStdoutNow(bytes);
-  }
-  std::memcpy(Out.Bytes + Out.End, bytes.data(), bytes.size());
-  Out.End += static_cast<int>(bytes.size());
-  return 0;
+int StdoutWriteHandingOn(std::string_view bytes) {
+  int error = StdoutFlush();
+  if (error != 0) return error;
+  if (bytes.size() >= StdoutBufferSize) return WriteStdoutNow(bytes);
+  return StdoutWrite(bytes);
 }
 
 int StdinRead(char* buffer, int capacity) {

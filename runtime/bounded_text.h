@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/short_copy.h"
+
 template <int Capacity>
 struct BoundedText {
   static_assert(Capacity >= 1 && Capacity <= 255, "a text holds at most 255 bytes");
@@ -17,14 +19,14 @@ struct BoundedText {
 
   void Assign(std::string_view value) {
     Length = static_cast<uint8_t>(value.size() < Capacity ? value.size() : Capacity);
-    std::memmove(Bytes, value.data(), Length);
+    MoveShort(Bytes, value.data(), Length);
   }
 
   // Concatenation builds the whole result and then cuts it to the capacity.
   void Append(std::string_view value) {
     size_t room = static_cast<size_t>(Capacity - Length);
     size_t taken = value.size() < room ? value.size() : room;
-    std::memmove(Bytes + Length, value.data(), taken);
+    MoveShort(Bytes + Length, value.data(), taken);
     Length = static_cast<uint8_t>(Length + taken);
   }
 

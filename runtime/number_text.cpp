@@ -1,7 +1,5 @@
 #include "runtime/number_text.h"
 
-#include <charconv>
-
 namespace {
 int DigitValue(char c, int base) {
   int value = -1;
@@ -44,8 +42,4 @@ bool ParseWholeNumber(std::string_view token, int32_t& value) {
   if (negative) bits = 0u - bits;
   value = static_cast<int32_t>(bits);
   return true;
-}
-
-int FormatWholeNumber(int64_t value, char* out) {
-  return static_cast<int>(std::to_chars(out, out + 20, value).ptr - out);
 }

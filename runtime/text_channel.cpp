@@ -297,26 +297,20 @@ void SkipLine(TextChannel& channel) {
   if (ReadAllowed(channel)) TakeLine(channel, nullptr, 0);
 }
 
-void Write(TextChannel& channel, std::string_view text, int width) {
+void WriteScreenToStdout(TextChannel&, std::string_view bytes) {
+  ScreenToStdout(bytes);
+}
+
+void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks) {
   static constexpr char Blanks[] =
       "                                                                ";
   if (!WriteAllowed(channel)) return;
-  for (int pad = width - static_cast<int>(text.size()); pad > 0;) {
-    int chunk = pad < 64 ? pad : 64;
-    channel.Binding->Write(channel, std::string_view(Blanks, static_cast<size_t>(chunk)));
-    pad -= chunk;
+  while (blanks > 0) {
+    size_t chunk = blanks < sizeof Blanks - 1 ? blanks : sizeof Blanks - 1;
+    channel.Binding->Write(channel, std::string_view(Blanks, chunk));
+    blanks -= chunk;
   }
   channel.Binding->Write(channel, text);
-}
-
-void WriteNumber(TextChannel& channel, int64_t value, int width) {
-  char digits[24];
-  int length = FormatWholeNumber(value, digits);
-  Write(channel, std::string_view(digits, static_cast<size_t>(length)), width);
-}
-
-void WriteLineEnd(TextChannel& channel) {
-  Write(channel, "\r\n");
 }
 
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {

@@ -4,10 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/signals.h"
+#include "platform/std_streams.h"
 #include "runtime/bounded_text.h"
+#include "runtime/io_error.h"
+#include "runtime/number_text.h"
+#include "runtime/short_copy.h"
 
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
@@ -40,6 +46,13 @@ struct ChannelBinding {
 // The run-time's own bindings: files and the process's standard streams.
 extern const ChannelBinding FileBinding;
 extern const ChannelBinding ProcessStreamsBinding;
+// The screen with no terminal is the standard output's buffer. A screen reports no failure: a
+// refused write loses that text only.
+inline void ScreenToStdout(std::string_view bytes) {
+  StdoutWrite(bytes);
+}
+// The same as a channel's write, for the console's slot.
+void WriteScreenToStdout(TextChannel& channel, std::string_view bytes);
 // Slots that the console fills at its start, holding the standard streams until then: the
 // text console, the console device "CON", and the standard output when it leads to the
 // terminal.
@@ -97,10 +110,66 @@ void ReadLine(TextChannel& channel, BoundedText<Capacity>& text) {
 // Skips the rest of the current line, its line end included.
 void SkipLine(TextChannel& channel);
 
-// Field writes right-align in `width` bytes and never cut a longer value.
-void Write(TextChannel& channel, std::string_view text, int width = 0);
-void WriteNumber(TextChannel& channel, int64_t value, int width = 0);
-void WriteLineEnd(TextChannel& channel);  // CR LF
+// Field writes right-align in `width` bytes and never cut a longer value. The common case is
+// tested inline and takes one copy: an output channel with nothing pending whose bytes fit the
+// buffer they go to (a file's own, or the standard output's for the screen with no terminal).
+// Every other write goes the whole way out of line: signals, the pending error, the mode, the
+// device.
+void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks);
+
+inline size_t FieldBlanks(size_t size, int width) {
+  return width > 0 && static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
+}
+
+inline bool WriteMayGo(const TextChannel& channel) {
+  return channel.Mode == ChannelMode::Output && PendingIoCode == 0 && !SignalPending();
+}
+
+// The blanks, then the text, at `to`.
+inline void PutField(char* to, std::string_view text, size_t blanks) {
+  FillBlanks(to, blanks);
+  MoveShort(to + blanks, text.data(), text.size());
+}
+
+// The file's own buffer, when the field fits it.
+inline bool PutInFileBuffer(TextChannel& channel, std::string_view text, size_t blanks) {
+  size_t size = blanks + text.size();
+  if (size > static_cast<size_t>(ChannelBufferSize - channel.BufferEnd)) return false;
+  PutField(channel.Buffer + channel.BufferEnd, text, blanks);
+  channel.BufferEnd += static_cast<int>(size);
+  return true;
+}
+
+// The standard output's buffer, for the screen with no terminal, when the field fits it.
+inline bool PutInStdoutBuffer(std::string_view text, size_t blanks) {
+  size_t size = blanks + text.size();
+  char* room = StdoutRoom(size);
+  if (room == nullptr) return false;
+  PutField(room, text, blanks);
+  StdoutAdvance(size);
+  return true;
+}
+
+[[gnu::always_inline]] inline void Write(TextChannel& channel, std::string_view text,
+                                         int width = 0) {
+  size_t blanks = FieldBlanks(text.size(), width);
+  if (WriteMayGo(channel)) [[likely]] {
+    if (channel.Binding == &FileBinding
+            ? PutInFileBuffer(channel, text, blanks)
+            : channel.Binding->Write == WriteScreenToStdout && PutInStdoutBuffer(text, blanks))
+      return;
+  }
+  WriteThroughDevice(channel, text, blanks);
+}
+
+inline void WriteNumber(TextChannel& channel, int64_t value, int width = 0) {
+  char digits[WholeNumberDigits];
+  Write(channel, WholeNumberText(value, digits), width);
+}
+
+inline void WriteLineEnd(TextChannel& channel) {  // CR LF
+  Write(channel, "\r\n");
+}
 
 // Whether the channel is open on a file, or reads the standard input, and the name leads to
 // that same file.

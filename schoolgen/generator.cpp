@@ -136,13 +136,19 @@ void AskParameters() {
 }
 
 namespace {
+// One text of each for every student, filled in place.
+BoundedText<40> StudentName;
+BoundedText<PersonalIdLength> StudentId;
+}  // namespace
+
 void WriteStudent(int32_t number) {
   Highlight();
   WriteNumber(StandardOutput, number, NumberWidth);
   RequiredStep();
   NormalText();
 
-  BoundedText<40> name = RandomName();
+  BoundedText<40>& name = StudentName;
+  RandomName(name);
   Write(DataFile, name.View());
   RequiredStep();
   WriteLineEnd(DataFile);
@@ -152,7 +158,8 @@ void WriteStudent(int32_t number) {
   Write(StandardOutput, RowSeparator.View());
   RequiredStep();
 
-  BoundedText<11> id = RandomPersonalId(IsFemale ? '2' : '1');
+  BoundedText<PersonalIdLength>& id = StudentId;
+  RandomPersonalId(IsFemale ? '2' : '1', id);
   Write(DataFile, id.View());
   RequiredStep();
   WriteLineEnd(DataFile);
@@ -162,7 +169,6 @@ void WriteStudent(int32_t number) {
   WriteLineEnd(StandardOutput);
   RequiredStep();
 }
-}  // namespace
 
 void Generate() {
   TitleScreen(GenerationTitle.View(), 0);

@@ -19,6 +19,9 @@ void TitleScreen(std::string_view title, int16_t pause);
 void AskFileName(BoundedText<255>& typedName, TextChannel& file);
 // The parameter screen: the file, then a count of at least 1.
 void AskParameters();
+// One student: its numbered row on the screen and its two lines in DataFile, every write a
+// required step.
+void WriteStudent(int32_t number);
 // The database file and the list on the screen, one student per row; closes the file.
 void Generate();
 // Everything after start-up up to the last key, before the program ends.

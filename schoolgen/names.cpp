@@ -1,5 +1,7 @@
 #include "schoolgen/names.h"
 
+#include <cstring>
+
 #include "schoolgen/generator_text.h"
 #include "schoolgen/random.h"
 
@@ -51,21 +53,33 @@ constexpr uint16_t WomensRows = LastWomansRow;
 constexpr uint16_t MensRows = 58 - LastWomansRow;
 constexpr uint16_t AllGivenRows = 58;
 
+// Rows are short: a fixed block carries any of them in one load and store, and the length
+// decides what counts. Near the capacity the exact copy takes over.
+constexpr int RowBlock = 16;
+void AppendRow(BoundedText<40>& name, const BoundedText<40>& row) {
+  if (row.Length <= RowBlock && name.Length + RowBlock <= 40) {
+    std::memcpy(name.Bytes + name.Length, row.Bytes, RowBlock);
+    name.Length = static_cast<uint8_t>(name.Length + row.Length);
+  } else {
+    name.Append(row.View());
+  }
+}
+
 // Nagyné Farkas Anna: her own family name and a woman's given name follow his family name.
 void AppendOwnName(BoundedText<40>& name) {
   int familyRow = RandomInt(FamilyRows) + 1;
   int givenRow = RandomInt(WomensRows) + 1;
   name.Append(WifeSuffixAndBlank.View());
-  name.Append(FamilyNames[familyRow].View());
+  AppendRow(name, FamilyNames[familyRow]);
   name.Append(" ");
-  name.Append(GivenNames[givenRow].View());
+  AppendRow(name, GivenNames[givenRow]);
 }
 
 // Nagy Ferencné: a man's given name with the suffix.
 void AppendHusbandsName(BoundedText<40>& name) {
   int givenRow = RandomInt(MensRows) + LastWomansRow + 1;
   name.Append(" ");
-  name.Append(GivenNames[givenRow].View());
+  AppendRow(name, GivenNames[givenRow]);
   name.Append(WifeSuffix.View());
 }
 
@@ -73,7 +87,7 @@ void AppendPlainName(BoundedText<40>& name) {
   int givenRow = RandomInt(AllGivenRows) + 1;
   IsFemale = givenRow <= LastWomansRow;
   name.Append(" ");
-  name.Append(GivenNames[givenRow].View());
+  AppendRow(name, GivenNames[givenRow]);
 }
 }  // namespace
 
@@ -84,9 +98,9 @@ bool IsOwnNameDraw(double fraction) {
   return fraction < 0.2;
 }
 
-BoundedText<40> RandomName() {
-  BoundedText<40> name;
-  name.Assign(FamilyNames[RandomInt(FamilyRows) + 1].View());
+void RandomName(BoundedText<40>& name) {
+  name.Length = 0;
+  AppendRow(name, FamilyNames[RandomInt(FamilyRows) + 1]);
   if (IsMarriedDraw(RandomFraction())) {
     IsFemale = true;
     if (IsOwnNameDraw(RandomFraction())) {
@@ -97,5 +111,4 @@ BoundedText<40> RandomName() {
   } else {
     AppendPlainName(name);
   }
-  return name;
 }

@@ -23,4 +23,5 @@ bool IsOwnNameDraw(double fraction);
 extern bool IsFemale;
 
 // Draws three, four or five values from the random source, in a fixed order, and sets IsFemale.
-BoundedText<40> RandomName();
+// Written over whatever `name` holds, so that one text serves every student.
+void RandomName(BoundedText<40>& name);

@@ -11,4 +11,5 @@ constexpr int PersonalIdLength = 11;
 extern const CheckedTable<uint16_t, 1, 12> MonthLengths;
 
 // SexChar is '1' for a man, '2' for a woman. Draws exactly five values from the random source.
-BoundedText<11> RandomPersonalId(char sexChar);
+// Written over whatever `id` holds, so that one text serves every student.
+void RandomPersonalId(char sexChar, BoundedText<PersonalIdLength>& id);

@@ -10,7 +10,21 @@ constexpr uint32_t RandomIncrement = 1;
 // 0 at start; only the step of RandomInt and RandomFraction changes it.
 extern uint32_t RandomState;
 
+// Inline: a student takes eight to ten draws, each a few instructions.
+// Unsigned arithmetic wraps at 32 bits, which is the modulus of the step.
+inline uint32_t NextRandomState() {
+  RandomState = RandomState * RandomMultiplier + RandomIncrement;
+  return RandomState;
+}
+
 // One step, then floor(state * n / 2^32): 0 to n - 1, taken from the high bits of the state.
-uint16_t RandomInt(uint16_t n);
-// One step, then state / 2^32 exactly: [0, 1) in multiples of 2^-32.
-double RandomFraction();
+inline uint16_t RandomInt(uint16_t n) {
+  uint64_t product = static_cast<uint64_t>(NextRandomState()) * n;
+  return static_cast<uint16_t>(product >> 32);
+}
+
+// One step, then state / 2^32 exactly: [0, 1) in multiples of 2^-32. 2^-32 is exact in a
+// double and so is every 32-bit state, so the product is not rounded.
+inline double RandomFraction() {
+  return static_cast<double>(NextRandomState()) * 0x1p-32;
+}

@@ -15,6 +15,12 @@ std::string Text(const BoundedText<40>& text) {
   return std::string(text.View());
 }
 
+BoundedText<40> NewName() {
+  BoundedText<40> name;
+  RandomName(name);
+  return name;
+}
+
 // Expected bytes are spelled out in the code page here, apart from the table's own encoding.
 struct RowCase {
   int Row;
@@ -97,12 +103,28 @@ TEST(NameTables, EveryFamilyNameIsThreeToTenLetters) {
 TEST(RandomName, FirstNameOfARunIsNagyFerencne) {
   RandomState = 0;
   IsFemale = false;
-  EXPECT_EQ(Text(RandomName()), "Nagy Ferencn\x82");
+  EXPECT_EQ(Text(NewName()), "Nagy Ferencn\x82");
   EXPECT_TRUE(IsFemale);
   EXPECT_EQ(RandomState, 870078620u) << "four draws: family, r1, r2, husband's row";
 }
 
 // r1 is the second draw of a name; the married shape takes four or five draws, the plain three.
+// One text serves every student: whatever it held before, longer or shorter, is replaced whole.
+TEST(RandomName, WrittenOverAnyEarlierText) {
+  for (const char* earlier : {"", "X", "Nagyn\x82 Szekeres Zsuzsanna and more bytes up to 40"}) {
+    for (uint32_t state : {0u, 601295421u, 858993460u, 0xFFFFFFFFu}) {
+      RandomState = state;
+      std::string fresh = Text(NewName());
+      bool freshFemale = IsFemale;
+      BoundedText<40> reused = MakeText<40>(earlier);
+      RandomState = state;
+      RandomName(reused);
+      EXPECT_EQ(Text(reused), fresh) << "after \"" << earlier << "\", state " << state;
+      EXPECT_EQ(IsFemale, freshFemale) << state;
+    }
+  }
+}
+
 TEST(RandomName, MarriedThresholdIsStrictOnTheState) {
   struct Case {
     uint32_t R1State;
@@ -113,7 +135,7 @@ TEST(RandomName, MarriedThresholdIsStrictOnTheState) {
     PlaceState(c.R1State, 2);
     uint32_t start = RandomState;
     IsFemale = !c.Married;
-    RandomName();
+    NewName();
     int draws = DrawsBetween(start, RandomState);
     EXPECT_EQ(draws >= 4, c.Married) << "state " << c.R1State << ", draws " << draws;
     if (c.Married) {
@@ -149,7 +171,7 @@ BoundedText<40> PlainNameWithGivenRow(int row) {
     uint32_t r1State = StateBefore(static_cast<uint32_t>(state), 1);
     if (IsMarriedDraw(r1State / 4294967296.0)) continue;
     PlaceState(static_cast<uint32_t>(state), 3);
-    return RandomName();
+    return NewName();
   }
 }
 
@@ -185,7 +207,7 @@ TEST(RandomName, EachShapeTakesItsDrawsAndShare) {
   RandomState = 0;
   for (int i = 0; i < Names; ++i) {
     uint32_t start = RandomState;
-    std::string name = Text(RandomName());
+    std::string name = Text(NewName());
     Shape shape = ShapeOf(name);
     int draws = DrawsBetween(start, RandomState);
     ++counts[static_cast<int>(shape)];

@@ -8,31 +8,51 @@
 #include "support/random_steps.h"
 
 namespace {
+BoundedText<PersonalIdLength> NewId(char sexChar) {
+  BoundedText<PersonalIdLength> id;
+  RandomPersonalId(sexChar, id);
+  return id;
+}
+
 int Digits(const std::string& id, int position, int count) {
   return std::stoi(id.substr(static_cast<size_t>(position - 1), static_cast<size_t>(count)));
 }
 
 TEST(RandomPersonalId, FirstNumberOfARun) {
   RandomState = 870078620;  // after the four draws of the first name, Nagy Ferencné
-  BoundedText<11> id = RandomPersonalId('2');
+  BoundedText<11> id = NewId('2');
   EXPECT_EQ(id.View(), "22604053722");
   EXPECT_EQ(DrawsBetween(870078620, RandomState), 5);
+}
+
+// One text serves every student: whatever it held before is replaced by exactly 11 digits.
+TEST(RandomPersonalId, WrittenOverAnyEarlierText) {
+  for (const char* earlier : {"", "9", "abcdefghijk"}) {
+    for (uint32_t state : {0u, 870078620u, 0xFFFFFFFFu}) {
+      RandomState = state;
+      std::string fresh(NewId('1').View());
+      BoundedText<PersonalIdLength> reused = MakeText<PersonalIdLength>(earlier);
+      RandomState = state;
+      RandomPersonalId('1', reused);
+      EXPECT_EQ(reused.View(), fresh) << "after \"" << earlier << "\", state " << state;
+    }
+  }
 }
 
 TEST(RandomPersonalId, TakesFiveDrawsWhateverItDraws) {
   RandomState = 0;
   for (int i = 0; i < 1000; ++i) {
     uint32_t start = RandomState;
-    RandomPersonalId(i % 2 == 0 ? '1' : '2');
+    NewId(i % 2 == 0 ? '1' : '2');
     ASSERT_EQ(DrawsBetween(start, RandomState), 5);
   }
 }
 
 TEST(RandomPersonalId, SerialEndsAreOneAndNineThousandNineHundredNinetyEight) {
   PlaceState(0, 5);
-  EXPECT_TRUE(std::string(RandomPersonalId('1').View()).ends_with("0001"));
+  EXPECT_TRUE(std::string(NewId('1').View()).ends_with("0001"));
   PlaceState(0xFFFFFFFFu, 5);
-  EXPECT_TRUE(std::string(RandomPersonalId('1').View()).ends_with("9998"));
+  EXPECT_TRUE(std::string(NewId('1').View()).ends_with("9998"));
 }
 
 // Over many numbers: the layout holds, every day stays inside its month (no 29 February),
@@ -43,7 +63,7 @@ TEST(RandomPersonalId, DatesExistAndFillTheirMonths) {
   RandomState = 0;
   for (int i = 0; i < 300000; ++i) {
     char sex = i % 2 == 0 ? '1' : '2';
-    std::string id(RandomPersonalId(sex).View());
+    std::string id(NewId(sex).View());
     ASSERT_EQ(id.size(), 11u);
     ASSERT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << id;
     ASSERT_EQ(id[0], sex);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
 #include "support/private_devices.h"
@@ -135,6 +138,88 @@ TEST(Write, RightAlignsInTheFieldAndNeverCuts) {
   Close(out);
   ASSERT_EQ(Probe(), 0);
   EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "   ababcdef 7100-1\r\n");
+}
+
+// Every digit count and sign, in fields narrower and wider than the number.
+TEST(Write, NumbersInEveryLengthAndField) {
+  struct Case {
+    int64_t Value;
+    int Width;
+    const char* Text;
+  } cases[] = {{0, 0, "0"},
+               {9, 3, "  9"},
+               {10, 0, "10"},
+               {99, 5, "   99"},
+               {100, 2, "100"},
+               {12345, 5, "12345"},
+               {100000, 5, "100000"},
+               {-1, 3, " -1"},
+               {-100, 0, "-100"},
+               {2147483647, 0, "2147483647"},
+               {INT64_MAX, 0, "9223372036854775807"},
+               {INT64_MIN, 21, " -9223372036854775808"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    TextChannel out;
+    Bind(out, dir.File("out.txt"));
+    Create(out);
+    WriteNumber(out, c.Value, c.Width);
+    Close(out);
+    ASSERT_EQ(Probe(), 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), c.Text) << c.Value;
+  }
+}
+
+// Fields that end just before, at and just after the end of the channel's buffer, and fields
+// wider than any run of blanks: the file holds the same bytes whichever way they went.
+TEST(Write, FieldsAcrossTheEndOfTheBufferKeepEveryByte) {
+  struct Case {
+    int Before;
+    const char* Text;
+    int Width;
+  } cases[] = {{ChannelBufferSize - 9, "abc", 6},
+               {ChannelBufferSize - 6, "abc", 6},
+               {ChannelBufferSize - 5, "abc", 6},
+               {ChannelBufferSize - 1, "abc", 0},
+               {ChannelBufferSize, "abc", 6},
+               {ChannelBufferSize - 40, "x", 70},
+               {0, "wide", 200},
+               {3, "", 33},
+               {ChannelBufferSize - 2, "\r\n", 0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    TextChannel out;
+    Bind(out, dir.File("out.txt"));
+    Create(out);
+    std::string before(static_cast<size_t>(c.Before), 'p');
+    Write(out, before);
+    Write(out, c.Text, c.Width);
+    Write(out, "end");
+    Close(out);
+    ASSERT_EQ(Probe(), 0);
+    std::string text = c.Text;
+    std::string blanks(text.size() < static_cast<size_t>(c.Width) ? c.Width - text.size() : 0, ' ');
+    EXPECT_TRUE(ReadFileBytes(dir.File("out.txt")) == before + blanks + text + "end")
+        << c.Before << " " << c.Text << " " << c.Width;
+  }
+}
+
+// While an error is pending, a write that would fit the buffer still does nothing.
+TEST(Write, NothingWhileAnErrorIsPending) {
+  TempDir dir;
+  TextChannel out;
+  Bind(out, dir.File("out.txt"));
+  Create(out);
+  Write(out, "kept");
+  RecordIoError(IoCode::DiskWrite);
+  Write(out, "lost", 6);
+  WriteNumber(out, 7);
+  WriteLineEnd(out);
+  EXPECT_EQ(Probe(), IoCode::DiskWrite);
+  Write(out, "!");
+  Close(out);
+  ASSERT_EQ(Probe(), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "kept!");
 }
 
 TEST(Channel, OpenFailuresGiveTheirCodes) {
