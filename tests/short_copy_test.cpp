@@ -12,7 +12,8 @@ TEST(MoveShort, EverySizeUpToTheLibraryCopy) {
     for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('A' + i % 26);
     std::string to(48, '.');
     MoveShort(to.data() + 1, from.data() + 2, n);
-    std::string expected = "." + from.substr(2, n) + std::string(47 - n, '.');
+    // A char, not ".": g++ 12 at -O3 warns falsely (-Wrestrict) on "text" + std::string.
+    std::string expected = '.' + from.substr(2, n) + std::string(47 - n, '.');
     EXPECT_EQ(to, expected) << "n = " << n;
   }
 }
