@@ -142,20 +142,6 @@ bool WaitForFileSize(const std::string& path, long bytes, double seconds) {
   }
 }
 
-namespace Report {
-std::string TitleLine() {
-  return std::string(31, ' ') + "Iskolai adatb\xA0zis\r\n";
-}
-
-std::string StudentLine(int row) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%2d", row);
-  return std::string(number) +
-         ". tanul\xA2 neve \x82s szem\x82lyi sz\xA0ma  (K\x81l\x94n sorokban, utols\xA2 "
-         "ut\xA0n \x81res sor):\r\n";
-}
-}  // namespace Report
-
 std::string DatabaseOf(int count) {
   std::string file = std::to_string(count) + "\r\n";
   for (int row = 1; row <= count; ++row) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/analyser_texts.h"
 #include "support/run_program.h"
 
 struct FaultLimits {
@@ -63,7 +64,6 @@ class RunningProgram {
 // Polls until the file at `path` holds at least `bytes`; false when the time runs out.
 bool WaitForFileSize(const std::string& path, long bytes, double seconds);
 
-// The analyser's texts as the report file receives them (code page 852).
 // The ways a run is asked to stop, and the exit code each one ends it with.
 struct StopSignal {
   const char* Name;
@@ -71,17 +71,6 @@ struct StopSignal {
   int Code;
 };
 extern const StopSignal StopSignals[3];
-
-namespace Report {
-constexpr std::string_view CountPrompt = "Tanul\xA2k sz\xA0ma:";
-constexpr std::string_view NamePrompt = " Neve:";
-constexpr std::string_view IdPrompt = "Szem\x82lyi sz\xA0ma:";
-constexpr std::string_view Notice = "Fut\xA0si hiba t\x94rt\x82nt!";
-constexpr std::string_view FallbackBox =
-    "Nem tudom az input file-t megnyitni, konzolr\xA2l olvasok...";
-std::string TitleLine();           // "Iskolai adatbázis" after its blanks, CR LF
-std::string StudentLine(int row);  // the running number line before a student's answers
-}  // namespace Report
 
 // A well-formed database file of `count` students in CR LF lines.
 std::string DatabaseOf(int count);
