@@ -19,11 +19,12 @@ struct TTextScreen {
 extern uint8_t TextAttr;
 extern uint8_t StartupAttr;
 
-// Decides once whether there is a terminal, reads StartupAttr, calibrates PauseMs and binds the
-// standard channels StandardInput and StandardOutput to the text console.
+// Decides once whether there is a terminal, reads StartupAttr, calibrates PauseMs, fills the
+// run-time's slots for the text console, the console device and (when it leads to the terminal)
+// the standard output, and binds the standard channels to the text console. With a terminal it
+// registers the drawing of the last frame as an undo step, so the end sequence draws it before
+// the terminal is given back.
 void ConsoleStart(CodePage codePage);
-// Draws what is pending and gives the terminal back as it was found (end sequence).
-void ConsoleStop();
 
 void SetForeground(int color);
 void SetBackground(int color);

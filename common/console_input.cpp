@@ -16,7 +16,7 @@ constexpr int ReadChunk = 64;
 
 LineEditor Editor;
 
-// The next key from the terminal, or from the queued test input. False when no key can come.
+// The next key from the terminal. False when no key can come.
 bool NextKey(int& key) {
   if (KeyDecoderNext(Console.Decoder, key)) return true;
   DrawNow();
@@ -53,7 +53,7 @@ void ShowEcho(std::string_view echo, bool device) {
   }
 }
 
-// Keys from the keyboard (or the test queue), echoed as they are edited.
+// Keys from the keyboard, echoed as they are edited.
 bool EditFromKeys(bool device) {
   int key = 0;
   for (;;) {

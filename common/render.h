@@ -8,9 +8,10 @@
 //   DECTCEM  ESC [ ? 25 l / h       hide / show the cursor
 //   DECAWM   ESC [ ? 7 l / h        autowrap off / on, so the last column never scrolls
 //
-// plus CR LF once at the end, to leave the cursor on a fresh line. The terminal module also sends
-// the terminal description's own keypad strings (smkx at start and after a stop, rmkx at a stop
-// and at the end), so that the keys arrive as that description names them.
+// plus CR LF once at the end, to leave the cursor on a fresh line. The console also has the
+// terminal description's own keypad strings sent (smkx at start and after a stop, rmkx at a stop
+// and at the end, both kept and written by the terminal module), so that the keys arrive as that
+// description names them.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The divide-fault trap and the one division that can raise it.
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/machine.h"
 
@@ -15,8 +16,9 @@ bool QuotientFits(const TRegisters& registers) {
 void EnterDivideTrap(TRegisters& registers, const void* location) {
   DivideHandler handler = DivideTrap;
   if (handler == nullptr) {
-    signal(SIGFPE, SIG_DFL);
+    // Through whatever handler SIGFPE has (the terminal's puts the terminal back first).
     raise(SIGFPE);
+    abort();
   }
   TDivideFault fault{registers, DivideDxAxByCxBytes, location};
   handler(fault);

@@ -80,10 +80,10 @@ void NoteOpened(int fd, FileAccess access) {
 int WriteToDescriptor(int fd, std::string_view bytes) {
   if (fd >= TrackedDescriptors) {
     bool afterCr = false;
-    return isatty(fd) ? WriteShownBytes(fd, bytes, afterCr) : WriteAllBytes(fd, bytes);
+    return isatty(fd) ? WriteShownBytes(fd, bytes, afterCr) : WriteOutBytes(fd, bytes);
   }
   WrittenDescriptor& written = Written[fd];
-  return written.Terminal ? WriteShownBytes(fd, bytes, written.AfterCr) : WriteAllBytes(fd, bytes);
+  return written.Terminal ? WriteShownBytes(fd, bytes, written.AfterCr) : WriteOutBytes(fd, bytes);
 }
 
 bool SameIdentity(const struct stat& first, const struct stat& second) {
@@ -100,7 +100,13 @@ int FileOpen(const char* path, FileAccess access, int& fd) {
     fd = -1;
     return IoCode::AccessDenied;
   }
-  if (access == FileAccess::ReadNoWait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Opened without waiting; read as any file, waiting for what comes.
+  if (access == FileAccess::ReadNoWait &&
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    fd = -1;
+    return IoCode::AccessDenied;
+  }
   NoteOpened(fd, access);
   return 0;
 }

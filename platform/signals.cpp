@@ -2,6 +2,7 @@
 
 volatile sig_atomic_t BreakPending = 0;
 volatile sig_atomic_t TerminatePending = 0;
+bool EndingOnSignal = false;
 
 namespace {
 void OnBreak(int) {
@@ -34,11 +35,13 @@ void InstallSignalHandlers() {
 bool TakeBreak() {
   if (!BreakPending) return false;
   BreakPending = 0;
+  EndingOnSignal = true;
   return true;
 }
 
 int TakeTermination() {
   int signal = TerminatePending;
   TerminatePending = 0;
+  if (signal != 0) EndingOnSignal = true;
   return signal;
 }

@@ -15,6 +15,8 @@ void InstallSignalHandlers();
 inline bool SignalPending() {
   return BreakPending != 0 || TerminatePending != 0;
 }
+// Whether a break or termination has been taken: the run is ending on a signal.
+extern bool EndingOnSignal;
 // Fetch and clear.
 bool TakeBreak();
 int TakeTermination();

@@ -33,7 +33,7 @@ int WriteStdoutNow(std::string_view bytes) {
     StdoutKind = isatty(1) ? OutputKind::Terminal : OutputKind::Bytes;
   }
   if (StdoutKind == OutputKind::Terminal) return WriteShownBytes(1, bytes, StdoutAfterCr);
-  return WriteAllBytes(1, bytes);
+  return WriteOutBytes(1, bytes);
 }
 
 // 0 once the standard input can be read, Interrupted, or -1 when it cannot be watched.

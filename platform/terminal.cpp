@@ -106,9 +106,15 @@ void OnResize(int) {
   ResizePending = 1;
 }
 
+// After the output drains; a signal (a resize) during the drain must not leave the mode unset.
+void SetMode(const termios& mode) {
+  while (tcsetattr(TerminalFd, TCSADRAIN, &mode) != 0 && errno == EINTR) {
+  }
+}
+
 void RestoreMode() {
   if (!ModeChanged) return;
-  tcsetattr(TerminalFd, TCSADRAIN, &SavedMode);
+  SetMode(SavedMode);
   ModeChanged = false;
 }
 
@@ -133,7 +139,7 @@ void Catch(int signal, void (*handler)(int), int flags) {
   Caught[signal] = sigaction(signal, &action, &SavedActions[signal]) == 0;
 }
 
-// A signal that someone else already handles (a sanitizer, the divide trap, the tick timer) or
+// A signal that someone else already handles (a sanitizer, the tick timer) or
 // that was ignored when the program started is left as it is.
 bool LeftToUs(int signal) {
   struct sigaction current = {};
@@ -239,7 +245,7 @@ bool TerminalResized() {
 bool TerminalContinued() {
   if (!ContinuePending) return false;
   ContinuePending = 0;
-  if (ModeChanged) tcsetattr(TerminalFd, TCSADRAIN, &RawMode);
+  if (ModeChanged) SetMode(RawMode);
   if (ScreenChanged) WriteRaw(SetupBytes, static_cast<size_t>(SetupLength));
   return true;
 }

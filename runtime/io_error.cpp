@@ -10,6 +10,8 @@ int Probe() {
   return code;
 }
 
+// A write that a signal cut short fails too; the signal's own end comes first.
 void RequiredStepFailed() {
+  ActOnSignals();
   RunTimeErrorAt(Probe(), __builtin_return_address(0));
 }

@@ -202,11 +202,14 @@ void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
   if (channel.Binding->Open != nullptr && !channel.Binding->Open(channel, access)) return;
   channel.Mode = mode;
 }
+
+// The process's standard streams: the standard stream's binding, and the console's slots until
+// the console fills them.
+const ChannelBinding ProcessStreamsBinding = {
+    nullptr, ReadStandardInput, WriteStandardOutput, FlushStandardOutput, nullptr, true};
 }  // namespace
 
 const ChannelBinding FileBinding = {OpenFile, ReadFile, WriteFile, FlushFile, CloseFile};
-const ChannelBinding ProcessStreamsBinding = {
-    nullptr, ReadStandardInput, WriteStandardOutput, FlushStandardOutput, nullptr, true};
 ChannelBinding TextConsoleBinding = ProcessStreamsBinding;
 ChannelBinding ConsoleDeviceBinding = ProcessStreamsBinding;
 ChannelBinding StandardStreamBinding = ProcessStreamsBinding;

@@ -43,9 +43,8 @@ struct ChannelBinding {
   bool ReadsStandardInput = false;
 };
 
-// The run-time's own bindings: files and the process's standard streams.
+// The run-time's own binding of files.
 extern const ChannelBinding FileBinding;
-extern const ChannelBinding ProcessStreamsBinding;
 // The screen with no terminal is the standard output's buffer. A screen reports no failure: a
 // refused write loses that text only.
 inline void ScreenToStdout(std::string_view bytes) {

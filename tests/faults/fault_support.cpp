@@ -84,7 +84,7 @@ SmallFileSystem::~SmallFileSystem() {
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
                                const std::string& inputPath, const std::string& outputPath,
-                               const std::string& workDir) {
+                               const std::string& workDir, int outputFlags) {
   KeepDescriptorsFromPrograms();
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -95,8 +95,8 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | outputFlags, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   posix_spawnattr_t attributes;
   InitNoTerminalSpawn(attributes);

@@ -45,9 +45,10 @@ class SmallFileSystem {
 // files, so that the test can signal it while it runs.
 class RunningProgram {
  public:
+  // `outputFlags` are added to the standard output's open flags (O_NONBLOCK, say).
   RunningProgram(const std::string& program, const std::vector<std::string>& args,
                  const std::string& inputPath, const std::string& outputPath,
-                 const std::string& workDir);
+                 const std::string& workDir, int outputFlags = 0);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
