@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+
+#include "platform/codepage_text.h"
 
 namespace {
 struct GlyphCase {
@@ -116,3 +119,32 @@ TEST(NameConversion, StopsBeforeACharacterThatDoesNotFit) {
   EXPECT_EQ(std::string(out, 3), "aé");
 }
 }  // namespace
+
+// The texts written in the source are turned into bytes at compile time by a table of their own;
+// every letter of it must be the byte that the code page shows as that letter.
+TEST(SourceTexts, TheirLettersAreTheCodePagesOwn) {
+  struct Case {
+    CodePage Page;
+    const CodePageLetter* Letters;
+    size_t Count;
+  } cases[] = {{CodePage::Generator437, Letters437, std::size(Letters437)},
+               {CodePage::Analyser852, Letters852, std::size(Letters852)}};
+  for (const Case& c : cases) {
+    SelectCodePage(c.Page);
+    for (size_t i = 0; i < c.Count; ++i) {
+      char32_t codePoint = c.Letters[i].CodePoint;
+      char utf8[4];
+      size_t length = codePoint < 0x800 ? 2 : 3;
+      if (length == 2) {
+        utf8[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        utf8[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+      } else {
+        utf8[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        utf8[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+      }
+      EXPECT_EQ(GlyphOf(c.Letters[i].Byte), std::string_view(utf8, length))
+          << "code point " << static_cast<unsigned>(codePoint);
+    }
+  }
+}
