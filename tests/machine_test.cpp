@@ -209,6 +209,7 @@ TEST(RuntimeDivideFault, EndsTheRunWithError200) {
 TEST(DivideTrapDeath, AnEmptySlotIsTheMachinesOwnFault) {
   EXPECT_EXIT(
       {
+        signal(SIGFPE, SIG_DFL);  // a sanitizer's own handler would report it instead
         SetDivideTrap(nullptr);
         TRegisters registers = Dividing(0x00370000, 55);
         DivideDxAxByCx(registers);
