@@ -67,23 +67,19 @@ int OpenFlags(FileAccess access) {
 // Written descriptors that lead to a terminal, decided when each is opened; one beyond the table
 // is asked at each write.
 constexpr int TrackedDescriptors = 1024;
-struct WrittenDescriptor {
-  bool Terminal = false;
-  bool AfterCr = false;
-};
-WrittenDescriptor Written[TrackedDescriptors];
+OutputDescriptor Written[TrackedDescriptors];
 
 void NoteOpened(int fd, FileAccess access) {
-  if (fd < TrackedDescriptors) Written[fd] = {access != FileAccess::Read && isatty(fd) != 0, false};
+  if (fd < TrackedDescriptors)
+    Written[fd] = access != FileAccess::Read ? DescribeOutput(fd) : OutputDescriptor{};
 }
 
 int WriteToDescriptor(int fd, std::string_view bytes) {
   if (fd >= TrackedDescriptors) {
-    bool afterCr = false;
-    return isatty(fd) ? WriteShownBytes(fd, bytes, afterCr) : WriteOutBytes(fd, bytes);
+    OutputDescriptor untracked = DescribeOutput(fd);
+    return WriteToOutput(untracked, fd, bytes);
   }
-  WrittenDescriptor& written = Written[fd];
-  return written.Terminal ? WriteShownBytes(fd, bytes, written.AfterCr) : WriteOutBytes(fd, bytes);
+  return WriteToOutput(Written[fd], fd, bytes);
 }
 
 bool SameIdentity(const struct stat& first, const struct stat& second) {

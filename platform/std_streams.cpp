@@ -23,17 +23,14 @@ struct StreamBuffer {
 StreamBuffer In;
 bool InputEnded = false;
 
-// Decided at the first write: a terminal gets the text as glyphs, anything else its bytes.
-enum class OutputKind : unsigned char { NotKnown, Bytes, Terminal };
-OutputKind StdoutKind = OutputKind::NotKnown;
-bool StdoutAfterCr = false;
+// Decided at the first write, once the closed standard descriptors have been opened.
+OutputDescriptor Stdout;
+bool StdoutDescribed = false;
 
 int WriteStdoutNow(std::string_view bytes) {
-  if (StdoutKind == OutputKind::NotKnown) {
-    StdoutKind = isatty(1) ? OutputKind::Terminal : OutputKind::Bytes;
-  }
-  if (StdoutKind == OutputKind::Terminal) return WriteShownBytes(1, bytes, StdoutAfterCr);
-  return WriteOutBytes(1, bytes);
+  if (!StdoutDescribed) Stdout = DescribeOutput(1);
+  StdoutDescribed = true;
+  return WriteToOutput(Stdout, 1, bytes);
 }
 
 // 0 once the standard input can be read, Interrupted, or -1 when it cannot be watched.

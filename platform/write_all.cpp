@@ -59,6 +59,14 @@ int WriteOutBytes(int fd, std::string_view bytes) {
   return 0;
 }
 
+OutputDescriptor DescribeOutput(int fd) {
+  return {isatty(fd) != 0, false};
+}
+
+int WriteToOutput(OutputDescriptor& output, int fd, std::string_view bytes) {
+  return output.Terminal ? WriteShownBytes(fd, bytes, output.AfterCr) : WriteOutBytes(fd, bytes);
+}
+
 int WriteShownBytes(int fd, std::string_view bytes, bool& afterCr) {
   char chunk[1024];
   size_t length = 0;

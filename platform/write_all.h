@@ -16,3 +16,12 @@ int WriteOutBytes(int fd, std::string_view bytes);
 // WriteOutBytes for code-page text bound for a terminal: every byte as ShownOnTerminal makes it,
 // so that no byte acts as a control. `afterCr` is the descriptor's own, kept between writes.
 int WriteShownBytes(int fd, std::string_view bytes, bool& afterCr);
+
+// An output descriptor as its writes must treat it, decided once: a terminal gets the text as
+// glyphs, anything else its bytes unchanged.
+struct OutputDescriptor {
+  bool Terminal = false;
+  bool AfterCr = false;
+};
+OutputDescriptor DescribeOutput(int fd);
+int WriteToOutput(OutputDescriptor& output, int fd, std::string_view bytes);

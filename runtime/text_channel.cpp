@@ -305,12 +305,12 @@ void WriteScreenToStdout(TextChannel&, std::string_view bytes) {
 }
 
 void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks) {
-  static constexpr char Blanks[] =
-      "                                                                ";
   if (!WriteAllowed(channel)) return;
+  char padding[64];
+  FillBlanks(padding, blanks < sizeof padding ? blanks : sizeof padding);
   while (blanks > 0) {
-    size_t chunk = blanks < sizeof Blanks - 1 ? blanks : sizeof Blanks - 1;
-    channel.Binding->Write(channel, std::string_view(Blanks, chunk));
+    size_t chunk = blanks < sizeof padding ? blanks : sizeof padding;
+    channel.Binding->Write(channel, std::string_view(padding, chunk));
     blanks -= chunk;
   }
   channel.Binding->Write(channel, text);
