@@ -13,9 +13,7 @@ enum class FileAccess : unsigned char { Read, ReadNoWait, CreateOrEmpty, CreateN
 int FileOpen(const char* path, FileAccess access, int& fd);
 // Up to `capacity` bytes: the count, 0 at the end, Interrupted, or -IoCode::ReadPastEnd.
 int FileRead(int fd, char* buffer, int capacity);
-// Every byte, across partial writes; to a terminal as its glyphs, so that no byte acts as a
-// control (ShownOnTerminal). 0 or IoCode::DiskWrite.
-int FileWrite(int fd, std::string_view bytes);
+// Writing is raw: WriteAll (write_all.h).
 // 0 or IoCode::DiskWrite when the system reports that written data was lost.
 int FileClose(int fd);
 

@@ -28,7 +28,7 @@ void WriteErrorLine() {
       std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n",
                     RunEnd.ExitCode % 1000, static_cast<unsigned>(RunEnd.ErrorLocation >> 16),
                     static_cast<unsigned>(RunEnd.ErrorLocation & 0xFFFF));
-  StandardStreamBinding.Write(StandardOutput, std::string_view(line, static_cast<size_t>(length)));
+  WriteToStandardStream(std::string_view(line, static_cast<size_t>(length)));
   Probe();
 }
 
@@ -48,7 +48,7 @@ void WriteErrorLine() {
   WriteOutOpenFiles();
   Probe();
   if (RunEnd.ErrorLocationRecorded) WriteErrorLine();
-  StdoutFlush();
+  HandOnStandardOutput();
   RunUndos();
   EndProcess(RunEnd.ExitCode);
 }
@@ -102,7 +102,7 @@ void EndRun(int code) {
 
 void ActOnPendingSignal() {
   if (TakeBreak()) {
-    TextConsoleBinding.Write(StandardOutput, "^C\r\n");
+    WriteToTextConsole("^C\r\n");
     EndRun(255);
   }
   if (int signal = TakeTermination(); signal != 0) EndRun(128 + signal);
