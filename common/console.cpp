@@ -192,6 +192,7 @@ void ConsoleStart(CodePage codePage) {
   SelectCodePage(codePage);
   ResetModel();
   Console.Mode = TerminalOpen() ? ConsoleMode::Terminal : ConsoleMode::Batch;
+  Console.TypedLinesShown = Console.Mode == ConsoleMode::Batch && TypedLinesShowThemselves();
   if (Console.Mode == ConsoleMode::Terminal) {
     Console.OutputIsTerminal = TerminalIsStdout();
     LoadTerminalKeys();
