@@ -233,7 +233,9 @@ std::string_view TerminalCapability(const char* name) {
   return std::string_view(value);
 }
 
+// A capability the description lacks comes as no bytes at all (and no pointer to copy from).
 void TerminalAddRestoreBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (RestoreLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
   RestoreLength += static_cast<int>(bytes.size());
@@ -241,6 +243,7 @@ void TerminalAddRestoreBytes(std::string_view bytes) {
 }
 
 void TerminalAddSetupBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (SetupLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(SetupBytes + SetupLength, bytes.data(), bytes.size());
   SetupLength += static_cast<int>(bytes.size());
