@@ -140,7 +140,8 @@ std::string ResultWithoutDevices(const StartCase& c, int closed, int expectedCod
 // pipe (101), and its report then ends where that write came.
 TEST(ClosedStandardStreams, AreHeldWhereDevHasNoNull) {
   if (!RunningAsRoot()) GTEST_SKIP() << "a private mount namespace needs root";
-  const StartCase& generator = StartCases[0];
+  // Enough students that the screen is written while the database is still open.
+  const StartCase generator = {"schoolgen", Generator, {}, "adat\n5000\n", "adat.dat"};
   const StartCase& analyser = StartCases[1];
   const ClosedCase cases[] = {
       {"schoolgen, output closed", generator, 1, 0},
