@@ -1,7 +1,8 @@
 #include "runtime/help.h"
 
 #include "runtime/io_error.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 #include "runtime/text_channel.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include "redirect/redirect.h"
 #include "runtime/help.h"
 #include "runtime/io_error.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 #include "schooldb/analyser.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
 #include "runtime/help.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 #include "schoolgen/generator.h"
 
 namespace {
