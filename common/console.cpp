@@ -9,7 +9,7 @@
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
 #include "platform/undo.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 #include "runtime/text_channel.h"
 
 uint8_t TextAttr = 0x07;

@@ -7,7 +7,7 @@
 #include "platform/io_codes.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 #include "runtime/text_channel.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-// Opens every closed descriptor of 0, 1 and 2 on /dev/null, before anything else opens a file:
+// Opens every closed descriptor of 0, 1 and 2 on /dev/null (or, where that cannot be opened, on
+// a pipe with no other end), before anything else opens a file:
 // otherwise a file opened later takes the number and the screen's text is written into it.
 void OpenClosedStandardStreams();
 

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
+#include "platform/signals.h"
 #include "platform/undo.h"
 #include "platform/write_all.h"
 
@@ -27,8 +27,6 @@ termios RawMode;
 bool ModeChanged = false;
 bool ScreenChanged = false;
 bool DescriptionLoaded = false;
-volatile sig_atomic_t ResizePending = 0;
-volatile sig_atomic_t ContinuePending = 0;
 
 // What puts the terminal's own state back, built at start so a signal's handler only writes it;
 // and what set it up, sent again when the program goes on after a stop.
@@ -37,14 +35,6 @@ char RestoreBytes[MaxStateLength];
 int RestoreLength = 0;
 char SetupBytes[MaxStateLength];
 int SetupLength = 0;
-
-// Every signal whose default action ends the process, but those that signals.cpp catches or
-// ignores and SIGKILL; the real-time signals are added by their range.
-constexpr int EndingSignals[] = {SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,    SIGQUIT, SIGILL,
-                                 SIGTRAP,   SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM,
-                                 SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
-struct sigaction SavedActions[NSIG];
-bool Caught[NSIG];
 
 // The terminal's description, for the capabilities that the console asks for.
 void LoadTerminalDescription() {
@@ -57,53 +47,11 @@ void WriteRaw(const char* bytes, size_t count) {
   WriteAllBytes(TerminalFd, std::string_view(bytes, count));
 }
 
-// Only async-signal-safe calls, for the handlers.
+// Only async-signal-safe calls: the signal table runs it before a signal ends or stops the
+// process.
 void PutTerminalBackNow() {
   if (ScreenChanged) WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
   if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
-}
-
-// Put the terminal back, then die of the same signal.
-void OnFatalSignal(int signal) {
-  PutTerminalBackNow();
-  ::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-// The default action of SIGTSTP, which stops the process unless its process group is
-// orphaned (then nobody could continue it). Called from its handler, so it is unblocked first.
-void StopByDefault() {
-  struct sigaction byDefault = {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  struct sigaction ours;
-  sigaction(SIGTSTP, &byDefault, &ours);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-}
-
-// A stop asked from outside: the shell gets the terminal as it was found; it is set up again
-// at the first wait or draw after the program goes on.
-void OnStopRequest(int) {
-  int savedErrno = errno;
-  PutTerminalBackNow();
-  StopByDefault();
-  ContinuePending = 1;
-  errno = savedErrno;
-}
-
-// Also after SIGSTOP, which cannot be caught: the shell has put its own mode back meanwhile.
-void OnContinue(int) {
-  ContinuePending = 1;
-}
-
-void OnResize(int) {
-  ResizePending = 1;
 }
 
 // After the output drains; a signal (a resize) during the drain must not leave the mode unset.
@@ -122,43 +70,6 @@ void RestoreScreenState() {
   if (!ScreenChanged) return;
   WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
   ScreenChanged = false;
-}
-
-void RestoreSignals() {
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (Caught[signal]) sigaction(signal, &SavedActions[signal], nullptr);
-    Caught[signal] = false;
-  }
-}
-
-void Catch(int signal, void (*handler)(int), int flags) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  Caught[signal] = sigaction(signal, &action, &SavedActions[signal]) == 0;
-}
-
-// A signal that someone else already handles (a sanitizer, the tick timer) or
-// that was ignored when the program started is left as it is.
-bool LeftToUs(int signal) {
-  struct sigaction current = {};
-  if (sigaction(signal, nullptr, &current) != 0) return false;
-  return current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0;
-}
-
-// A continued key wait must still wake (poll is never restarted); other calls go on.
-void CatchSignals() {
-  for (int signal : EndingSignals) {
-    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
-  }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
-  }
-  if (LeftToUs(SIGTSTP)) Catch(SIGTSTP, OnStopRequest, SA_RESTART);
-  Catch(SIGCONT, OnContinue, SA_RESTART);
-  Catch(SIGWINCH, OnResize, 0);
-  RegisterUndo(RestoreSignals);
 }
 
 // Keys arrive byte by byte and unechoed; Ctrl-C still raises SIGINT, which is the break key.
@@ -187,7 +98,7 @@ bool TerminalOpen() {
     return false;
   }
   LoadTerminalDescription();
-  CatchSignals();
+  CatchTerminalSignals(PutTerminalBackNow);
   EnterRawMode();
   RegisterUndo(RestoreScreenState);
   return true;
@@ -237,14 +148,11 @@ void TerminalSize(int& rows, int& columns) {
 }
 
 bool TerminalResized() {
-  if (!ResizePending) return false;
-  ResizePending = 0;
-  return true;
+  return TakeResized();
 }
 
 bool TerminalContinued() {
-  if (!ContinuePending) return false;
-  ContinuePending = 0;
+  if (!TakeContinued()) return false;
   if (ModeChanged) SetMode(RawMode);
   if (ScreenChanged) WriteRaw(SetupBytes, static_cast<size_t>(SetupLength));
   return true;

@@ -2,7 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "runtime/system.h"
+#include "runtime/run_start.h"
 
 BoundedText<255> ParamText(int index) {
   char converted[1024];

@@ -4,7 +4,8 @@
 #include "delayguard/delay_guard.h"
 #include "redirect/redirect.h"
 #include "runtime/io_error.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 #include "schooldb/analyser.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 #include "schoolgen/generator.h"
 
 int main(int argc, char** argv) {
