@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,4 +136,10 @@ int StdinReadByte() {
 
 bool NamesStandardInput(const char* path) {
   return NamesOpenFile(0, path);
+}
+
+bool TypedLinesShowThemselves() {
+  termios mode = {};
+  if (!isatty(0) || !isatty(1) || tcgetattr(0, &mode) != 0) return false;
+  return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0;
 }

@@ -50,3 +50,6 @@ int StdinRead(char* buffer, int capacity);
 int StdinReadByte();
 // Whether the name (NUL-terminated) leads to the file that the standard input reads.
 bool NamesStandardInput(const char* path);
+// Whether lines typed at the standard input are shown by the terminal itself as they are typed
+// (a terminal in line mode with echo) on a standard output that is a terminal too.
+bool TypedLinesShowThemselves();

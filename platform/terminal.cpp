@@ -25,6 +25,8 @@ int TerminalFd = -1;
 termios SavedMode;
 termios RawMode;
 bool ModeChanged = false;
+// Bytes that the line discipline took in before raw mode: Enter among them was made LF.
+int TypedAheadLeft = 0;
 bool ScreenChanged = false;
 bool DescriptionLoaded = false;
 
@@ -72,7 +74,22 @@ void RestoreScreenState() {
   ScreenChanged = false;
 }
 
-// Keys arrive byte by byte and unechoed; Ctrl-C still raises SIGINT, which is the break key.
+// Counted once raw mode is on, so that no byte taken in by line mode is left out.
+void CountTypedAhead() {
+  int pending = 0;
+  bool madeLineFeeds = (SavedMode.c_iflag & (ICRNL | IGNCR)) == ICRNL;
+  TypedAheadLeft = madeLineFeeds && ioctl(TerminalFd, FIONREAD, &pending) == 0 ? pending : 0;
+}
+
+// Enter typed ahead came through line mode as LF; at a raw terminal it is CR, as Enter is.
+void MendTypedAhead(char* bytes, int count) {
+  for (int i = 0; i < count && TypedAheadLeft > 0; ++i, --TypedAheadLeft) {
+    if (bytes[i] == '\n') bytes[i] = '\r';
+  }
+}
+
+// Keys arrive byte by byte and unechoed; Enter as CR, Ctrl-J as LF. Ctrl-C still raises SIGINT,
+// which is the break key, and Ctrl-Z SIGTSTP, which stops the program as any job.
 void EnterRawMode() {
   termios raw = SavedMode;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
@@ -80,12 +97,21 @@ void EnterRawMode() {
   raw.c_lflag |= ISIG;
   raw.c_cc[VINTR] = 0x03;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = 0x1A;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   RawMode = raw;
   ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &RawMode) == 0;
+  if (ModeChanged) CountTypedAhead();
   RegisterUndo(RestoreMode);
+}
+
+// Cursor addressing is what drawing the screen needs; a terminal without it (dumb, or one with
+// no description at all) gets no escape sequence and is run as no terminal.
+bool CanBeDriven() {
+  if (!DescriptionLoaded) return false;
+  char* moveCursor = tigetstr("cup");
+  return moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1) && *moveCursor != 0;
 }
 }  // namespace
 
@@ -98,6 +124,13 @@ bool TerminalOpen() {
     return false;
   }
   LoadTerminalDescription();
+  if (!CanBeDriven()) {
+    if (cur_term != nullptr) del_curterm(cur_term);
+    DescriptionLoaded = false;
+    ::close(TerminalFd);
+    TerminalFd = -1;
+    return false;
+  }
   CatchTerminalSignals(PutTerminalBackNow);
   EnterRawMode();
   RegisterUndo(RestoreScreenState);
@@ -111,7 +144,9 @@ std::string_view TerminalCapability(const char* name) {
   return std::string_view(value);
 }
 
+// A capability the description lacks comes as no bytes at all (and no pointer to copy from).
 void TerminalAddRestoreBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (RestoreLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
   RestoreLength += static_cast<int>(bytes.size());
@@ -119,6 +154,7 @@ void TerminalAddRestoreBytes(std::string_view bytes) {
 }
 
 void TerminalAddSetupBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (SetupLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(SetupBytes + SetupLength, bytes.data(), bytes.size());
   SetupLength += static_cast<int>(bytes.size());
@@ -135,7 +171,10 @@ int TerminalRead(char* buffer, int capacity, int timeoutMs) {
   if (ready < 0) return errno == EINTR ? 0 : -1;
   if (ready == 0) return 0;
   ssize_t got = ::read(TerminalFd, buffer, static_cast<size_t>(capacity));
-  if (got > 0) return static_cast<int>(got);
+  if (got > 0) {
+    MendTypedAhead(buffer, static_cast<int>(got));
+    return static_cast<int>(got);
+  }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   return -1;
 }
@@ -153,7 +192,10 @@ bool TerminalResized() {
 
 bool TerminalContinued() {
   if (!TakeContinued()) return false;
-  if (ModeChanged) SetMode(RawMode);
+  if (ModeChanged) {
+    SetMode(RawMode);
+    CountTypedAhead();
+  }
   if (ScreenChanged) WriteRaw(SetupBytes, static_cast<size_t>(SetupLength));
   return true;
 }
