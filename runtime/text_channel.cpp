@@ -7,7 +7,7 @@
 #include "platform/write_all.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 
 TextChannel StandardInput;
 TextChannel StandardOutput;
@@ -119,6 +119,13 @@ void BeforeWait() {
 
 // --- Files ------------------------------------------------------------------------------------
 
+// A file open for output: its own buffer, and its writer by whether it is a terminal.
+void DescribeFile(TextChannel& channel, bool refused = false) {
+  channel.File = {channel.Buffer, 0,     refused ? 0 : ChannelBufferSize,        channel.Fd,
+                  refused,        false, WriterFor(OutputIsTerminal(channel.Fd))};
+  RememberOutputFile(channel);
+}
+
 bool OpenFile(TextChannel& channel, FileAccess access) {
   if (channel.NameTooLong || std::memchr(channel.OsName, 0, channel.OsNameLength) != nullptr) {
     RecordIoError(IoCode::PathNotFound);
@@ -133,16 +140,7 @@ bool OpenFile(TextChannel& channel, FileAccess access) {
     RecordIoError(result);
     return false;
   }
-  if (access != FileAccess::Read && access != FileAccess::ReadNoWait) {
-    channel.File = {channel.Buffer,
-                    0,
-                    ChannelBufferSize,
-                    channel.Fd,
-                    false,
-                    false,
-                    WriterFor(OutputIsTerminal(channel.Fd))};
-    RememberOutputFile(channel);
-  }
+  if (access != FileAccess::Read && access != FileAccess::ReadNoWait) DescribeFile(channel);
   return true;
 }
 
@@ -358,6 +356,16 @@ void Create(TextChannel& channel) {
   Open(channel, ChannelMode::Output, FileAccess::CreateOrEmpty);
 }
 
+void CreateKeeping(TextChannel& channel) {
+  Open(channel, ChannelMode::Output, FileAccess::CreateOrKeep);
+}
+
+void CutToEmpty(TextChannel& channel) {
+  if (!WriteAllowed(channel) || channel.Binding != &FileBinding) return;
+  int error = FileCutToEmpty(channel.Fd);
+  if (error != 0) RecordIoError(error);
+}
+
 void CreateNew(TextChannel& channel) {
   Open(channel, ChannelMode::Output, FileAccess::CreateNew);
 }
@@ -437,6 +445,51 @@ bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
   std::memcpy(path, osName.data(), osName.size());
   path[osName.size()] = 0;
   return file ? NamesOpenFile(channel.Fd, path) : NamesStandardInput(path);
+}
+
+bool SameFileOpen(const TextChannel& reading, const TextChannel& writing) {
+  if (reading.Binding == nullptr || reading.Mode != ChannelMode::Input) return false;
+  if (writing.Binding != &FileBinding || writing.Mode != ChannelMode::Output) return false;
+  if (reading.Binding == &FileBinding) return OpenFilesSame(reading.Fd, writing.Fd);
+  return reading.Binding->ReadsStandardInput && IsStandardInputFile(writing.Fd);
+}
+
+void CloseKeepingFile(TextChannel& channel, KeptFile& kept) {
+  if (channel.Binding != &FileBinding || channel.Mode != ChannelMode::Output) {
+    Close(channel);
+    return;
+  }
+  FlushFile(channel);
+  ForgetOutputFile(channel);
+  CloseKeptFile(kept);
+  kept.Fd = channel.Fd;
+  kept.Refused = channel.File.Refused;
+  channel.Fd = -1;
+  channel.Mode = ChannelMode::Closed;
+  channel.Out = &NoDestination;
+  ResetBuffer(channel);
+}
+
+void ReopenKeptFile(TextChannel& channel, KeptFile& kept) {
+  if (channel.Mode != ChannelMode::Closed) Close(channel);
+  if (kept.Fd < 0) {
+    RecordIoError(IoCode::FileNotOpen);
+    return;
+  }
+  channel.Binding = &FileBinding;
+  channel.NameTooLong = false;
+  channel.OsNameLength = 0;
+  channel.OsName[0] = 0;
+  channel.Fd = kept.Fd;
+  kept.Fd = -1;
+  channel.Mode = ChannelMode::Output;
+  DescribeFile(channel, kept.Refused);
+  channel.Out = &channel.File;
+}
+
+void CloseKeptFile(KeptFile& kept) {
+  if (kept.Fd >= 0) FileClose(kept.Fd);
+  kept.Fd = -1;
 }
 
 void WriteOutOpenFiles() {
