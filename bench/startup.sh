@@ -67,7 +67,7 @@ summary() {  # label, then values in microseconds
   shift
   printf '%s\n' "$@" | sort -n | awk -v label="$label" '
     { v[NR] = $1; sum += $1 }
-    END { printf "%-34s mean %7.1f ms  median %7.1f ms  max %7.1f ms  (%d runs)\n",
+    END { printf "%-38s mean %7.1f ms  median %7.1f ms  max %7.1f ms  (%d runs)\n",
           label, sum / NR / 1000, v[int((NR + 1) / 2)] / 1000, v[NR] / 1000, NR }'
 }
 
