@@ -32,7 +32,8 @@ cat >"$probe_dir/probe.cpp" <<'CPP'
 
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 
 static long long NowUs() {
   timespec now;
