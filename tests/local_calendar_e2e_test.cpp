@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "support/run_program.h"
@@ -29,7 +30,11 @@ TEST(LocalCalendar, AgesUseTheLocalYearAroundNewYear) {
     TempDir dir;
     RunOptions options;
     options.WorkDir = dir.Path();
-    options.Prefix = {"env", std::string("TZ=") + c.Zone, "faketime", c.LocalMoment};
+    options.Env = {std::string("TZ=") + c.Zone};
+    // The moment read in the zone, as an offset from now, which no later TZ of a program moves.
+    std::string epoch = RunProgram("date", {"-d", c.LocalMoment, "+%s"}, "", options).Stdout;
+    options.FakedClock = std::to_string(std::stoll(epoch) - std::time(nullptr));
+    if (options.FakedClock[0] != '-') options.FakedClock.insert(0, "+");
     // The moment must lie in two years, or the case proves nothing (a missing zone is UTC).
     ASSERT_EQ(RunProgram("date", {"+%Y"}, "", options).Stdout, std::to_string(c.LocalYear) + "\n");
     ASSERT_EQ(RunProgram("date", {"-u", "+%Y"}, "", options).Stdout,

@@ -26,6 +26,15 @@ double Now() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// The clock library's shared memory and semaphore, named by the process that made them; the
+// programs end with _exit, which leaves them behind.
+void RemoveFakedClockState(pid_t pid) {
+  std::error_code ignored;
+  const std::string id = std::to_string(pid);
+  std::filesystem::remove("/dev/shm/faketime_shm_" + id, ignored);
+  std::filesystem::remove("/dev/shm/sem.faketime_sem_" + id, ignored);
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (auto& text : texts) pointers.push_back(text.data());
@@ -51,6 +60,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 
   std::vector<std::string> argv = options.Prefix;
+  if (!options.FakedClock.empty()) {
+    // Given to the program alone, by an env that execs it: the library's state is named by
+    // that one process id (inside a prefix's mount namespace, in its own /dev/shm). $LIB as
+    // the faketime command gives it: the dynamic loader picks the library's folder.
+    argv.insert(argv.end(), {"env", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1",
+                             "FAKETIME=" + options.FakedClock});
+  }
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env;
@@ -115,6 +131,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   }
   if (writeEnd >= 0) close(writeEnd);
   close(out[0]);
+  if (!options.FakedClock.empty()) {
+    // Ended but not yet reaped, so no other process can hold its id yet.
+    siginfo_t ended;
+    waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+    RemoveFakedClockState(pid);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
