@@ -13,7 +13,7 @@
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
 #include "runtime/io_error.h"
-#include "runtime/system.h"
+#include "runtime/run_start.h"
 #include "schoolgen/generator.h"
 
 namespace {

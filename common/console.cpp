@@ -9,7 +9,7 @@
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
 #include "platform/undo.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 #include "runtime/text_channel.h"
 
 uint8_t TextAttr = 0x07;
@@ -69,26 +69,55 @@ bool KeepsCells() {
   return Console.Mode != ConsoleMode::Batch;
 }
 
-// The terminal's own key strings, tried before the common built-in forms.
+// The terminal's own key strings, tried before the common built-in forms: extended keys, and the
+// numeric keypad's keys as the keys printed on them. The keypad's corner capabilities (ka1 ...)
+// name places, not keys (vt100's are its 1, 3, 2, 0 and '.'), so those keys come from the SS3
+// forms, whose last byte names the key.
 struct TerminfoKey {
   const char* Capability;
-  uint8_t ScanCode;
+  int Key;
 };
 
-constexpr TerminfoKey TerminfoKeys[] = {
-    {"kcuu1", ScanCode::Up},     {"kcud1", ScanCode::Down},   {"kcub1", ScanCode::Left},
-    {"kcuf1", ScanCode::Right},  {"khome", ScanCode::Home},   {"kend", ScanCode::End},
-    {"kpp", ScanCode::PageUp},   {"knp", ScanCode::PageDown}, {"kich1", ScanCode::Insert},
-    {"kdch1", ScanCode::Delete}, {"kf1", ScanCode::F1},       {"kf2", ScanCode::F1 + 1},
-    {"kf3", ScanCode::F1 + 2},   {"kf4", ScanCode::F1 + 3},   {"kf5", ScanCode::F1 + 4},
-    {"kf6", ScanCode::F1 + 5},   {"kf7", ScanCode::F1 + 6},   {"kf8", ScanCode::F1 + 7},
-    {"kf9", ScanCode::F1 + 8},   {"kf10", ScanCode::F1 + 9},  {"kf11", ScanCode::F11},
-    {"kf12", ScanCode::F12}};
+constexpr int X(uint8_t scanCode) {
+  return ExtendedKey(scanCode);
+}
+
+constexpr TerminfoKey TerminfoKeys[] = {{"kcuu1", X(ScanCode::Up)},
+                                        {"kcud1", X(ScanCode::Down)},
+                                        {"kcub1", X(ScanCode::Left)},
+                                        {"kcuf1", X(ScanCode::Right)},
+                                        {"khome", X(ScanCode::Home)},
+                                        {"kend", X(ScanCode::End)},
+                                        {"kpp", X(ScanCode::PageUp)},
+                                        {"knp", X(ScanCode::PageDown)},
+                                        {"kich1", X(ScanCode::Insert)},
+                                        {"kdch1", X(ScanCode::Delete)},
+                                        {"kcbt", X(ScanCode::ShiftTab)},
+                                        {"kf1", X(ScanCode::F1)},
+                                        {"kf2", X(ScanCode::F1 + 1)},
+                                        {"kf3", X(ScanCode::F1 + 2)},
+                                        {"kf4", X(ScanCode::F1 + 3)},
+                                        {"kf5", X(ScanCode::F1 + 4)},
+                                        {"kf6", X(ScanCode::F1 + 5)},
+                                        {"kf7", X(ScanCode::F1 + 6)},
+                                        {"kf8", X(ScanCode::F1 + 7)},
+                                        {"kf9", X(ScanCode::F1 + 8)},
+                                        {"kf10", X(ScanCode::F1 + 9)},
+                                        {"kf11", X(ScanCode::F11)},
+                                        {"kf12", X(ScanCode::F12)},
+                                        {"kent", '\r'},
+                                        {"kpADD", '+'},
+                                        {"kpSUB", '-'},
+                                        {"kpMUL", '*'},
+                                        {"kpDIV", '/'},
+                                        {"kpDOT", '.'},
+                                        {"kpCMA", ','},
+                                        {"kpZRO", '0'}};
 
 void LoadTerminalKeys() {
   for (const TerminfoKey& key : TerminfoKeys) {
     std::string_view sequence = TerminalCapability(key.Capability);
-    if (!sequence.empty() && sequence[0] == '\x1b') AddKeySequence(sequence, key.ScanCode);
+    if (!sequence.empty() && sequence[0] == '\x1b') AddKeySequence(sequence, key.Key);
   }
 }
 
@@ -163,6 +192,7 @@ void ConsoleStart(CodePage codePage) {
   SelectCodePage(codePage);
   ResetModel();
   Console.Mode = TerminalOpen() ? ConsoleMode::Terminal : ConsoleMode::Batch;
+  Console.TypedLinesShown = Console.Mode == ConsoleMode::Batch && TypedLinesShowThemselves();
   if (Console.Mode == ConsoleMode::Terminal) {
     Console.OutputIsTerminal = TerminalIsStdout();
     LoadTerminalKeys();

@@ -20,10 +20,6 @@ void CalibrateConsoleDelay() {
   LoopsPerMsOfConsole = registers.AX;
 }
 
-uint16_t ConsoleLoopsPerMs() {
-  return LoopsPerMsOfConsole;
-}
-
 void PauseMs(uint16_t ms) {
   for (; ms > 0; --ms)
     CountDownLoop(LoopsPerMsOfConsole, FixedByte, FixedByte.load(std::memory_order_relaxed));

@@ -6,5 +6,3 @@
 // Counts the passes of the console's pause loop in one timer tick and divides them by 55 with
 // the machine's 16-bit division; a count too large for it raises the divide fault.
 void CalibrateConsoleDelay();
-// The passes per millisecond that PauseMs runs, set by the calibration.
-uint16_t ConsoleLoopsPerMs();

@@ -7,7 +7,7 @@
 #include "platform/io_codes.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 #include "runtime/text_channel.h"
 
 namespace {
@@ -71,8 +71,9 @@ bool EditFromKeys(bool device) {
 }
 
 // Bytes of the standard input with the same editing keys; a line ends at CR, LF or CR LF, the
-// input at its end or at the byte 0x1A. The text console echoes the line once it is complete;
-// the console device, being the standard streams, does not.
+// input at its end or at the byte 0x1A. The text console echoes the line once it is complete,
+// unless a terminal in line mode has shown it as it was typed; the console device, being the
+// standard streams, does not.
 bool EditFromStandardInput(bool device) {
   if (Console.InputEnded) return false;
   bool anyByte = false;
@@ -98,7 +99,7 @@ bool EditFromStandardInput(bool device) {
     LineEditorFeed(Editor, byte);
     LineEditorTakeEcho(Editor);
   }
-  if (!device) {
+  if (!device && !Console.TypedLinesShown) {
     ConsoleWrite(LineEditorText(Editor));
     ConsoleWrite("\r\n");
   }

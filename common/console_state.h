@@ -19,6 +19,7 @@ struct ConsoleState {
   bool SkipLineFeed = false;  // a CR ended the last line; an LF right after it belongs to it
   bool InputEnded = false;
   bool OutputIsTerminal = false;
+  bool TypedLinesShown = false;  // with no terminal to drive: the typing terminal echoed them
 };
 
 extern ConsoleState Console;

@@ -8,10 +8,10 @@ namespace {
 struct KeySequence {
   char Bytes[MaxKeySequenceLength];
   uint8_t Length;
-  uint8_t ScanCode;
+  int Key;
 };
 
-constexpr int MaxKeySequences = 32;
+constexpr int MaxKeySequences = 48;
 KeySequence TerminalSequences[MaxKeySequences];
 int TerminalSequenceCount = 0;
 
@@ -21,11 +21,22 @@ struct FinalByteKey {
 };
 
 // CSI or SS3 with these final bytes, whatever parameters (modifiers) come before them.
-constexpr FinalByteKey FinalByteKeys[] = {{'A', ScanCode::Up},     {'B', ScanCode::Down},
-                                          {'C', ScanCode::Right},  {'D', ScanCode::Left},
-                                          {'H', ScanCode::Home},   {'F', ScanCode::End},
-                                          {'P', ScanCode::F1},     {'Q', ScanCode::F1 + 1},
-                                          {'R', ScanCode::F1 + 2}, {'S', ScanCode::F1 + 3}};
+constexpr FinalByteKey FinalByteKeys[] = {
+    {'A', ScanCode::Up},     {'B', ScanCode::Down},    {'C', ScanCode::Right},
+    {'D', ScanCode::Left},   {'H', ScanCode::Home},    {'F', ScanCode::End},
+    {'P', ScanCode::F1},     {'Q', ScanCode::F1 + 1},  {'R', ScanCode::F1 + 2},
+    {'S', ScanCode::F1 + 3}, {'Z', ScanCode::ShiftTab}};
+
+struct KeypadKey {
+  char Final;
+  char Key;
+};
+
+// SS3 and these final bytes: the numeric keypad in application mode, each the key printed on it.
+constexpr KeypadKey KeypadKeys[] = {{'M', '\r'}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','},
+                                    {'m', '-'},  {'n', '.'}, {'o', '/'}, {'p', '0'}, {'q', '1'},
+                                    {'r', '2'},  {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
+                                    {'w', '7'},  {'x', '8'}, {'y', '9'}};
 
 struct TildeKey {
   int Number;
@@ -64,16 +75,28 @@ void Store(KeyDecoder& decoder, uint8_t byte) {
 int FindTerminalSequence(std::string_view sequence) {
   for (int i = 0; i < TerminalSequenceCount; ++i) {
     const KeySequence& known = TerminalSequences[i];
-    if (sequence == std::string_view(known.Bytes, known.Length)) return known.ScanCode;
+    if (sequence == std::string_view(known.Bytes, known.Length)) return known.Key;
   }
   return -1;
 }
 
+int FindEscapePair(uint8_t byte) {
+  const char pair[] = {static_cast<char>(KeyEscapeByte), static_cast<char>(byte)};
+  return FindTerminalSequence(std::string_view(pair, 2));
+}
+
 int FindFinalByteKey(char final) {
   for (const FinalByteKey& key : FinalByteKeys) {
-    if (key.Final == final) return key.ScanCode;
+    if (key.Final == final) return ExtendedKey(key.ScanCode);
   }
   return -1;
+}
+
+int FindSs3Key(char final) {
+  for (const KeypadKey& key : KeypadKeys) {
+    if (key.Final == final) return key.Key;
+  }
+  return FindFinalByteKey(final);
 }
 
 // The number that starts a CSI's parameters, or -1 when there is none.
@@ -89,21 +112,21 @@ int FirstParameter(std::string_view parameters) {
 
 int FindTildeKey(int number) {
   for (const TildeKey& key : TildeKeys) {
-    if (key.Number == number) return key.ScanCode;
+    if (key.Number == number) return ExtendedKey(key.ScanCode);
   }
   return -1;
 }
 
-// The scan code of a whole sequence, ESC included; -1 for one this console does not know.
-int ScanCodeOf(std::string_view sequence, DecoderState kind) {
+// The key of a whole sequence, ESC included; -1 for one this console does not know.
+int KeyOf(std::string_view sequence, DecoderState kind) {
   int known = FindTerminalSequence(sequence);
   if (known >= 0) return known;
   char final = sequence.back();
   switch (kind) {
     case DecoderState::Ss3:
-      return FindFinalByteKey(final);
+      return FindSs3Key(final);
     case DecoderState::LinuxFunction:
-      return final >= 'A' && final <= 'E' ? ScanCode::F1 + (final - 'A') : -1;
+      return final >= 'A' && final <= 'E' ? ExtendedKey(ScanCode::F1) + (final - 'A') : -1;
     case DecoderState::Csi:
       if (final == '~') return FindTildeKey(FirstParameter(sequence.substr(2)));
       return FindFinalByteKey(final);
@@ -116,8 +139,8 @@ void FinishSequence(KeyDecoder& decoder, DecoderState kind) {
   decoder.State = DecoderState::Ground;
   if (decoder.SequenceTooLong) return;
   std::string_view sequence(decoder.Sequence, static_cast<size_t>(decoder.SequenceLength));
-  int scanCode = ScanCodeOf(sequence, kind);
-  if (scanCode >= 0) Push(decoder, ExtendedKey(static_cast<uint8_t>(scanCode)));
+  int key = KeyOf(sequence, kind);
+  if (key >= 0) Push(decoder, key);
 }
 
 int Utf8LengthOf(uint8_t lead) {
@@ -175,8 +198,13 @@ void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, int64_t nowMs) {
         decoder.State = byte == '[' ? DecoderState::Csi : DecoderState::Ss3;
         return;
       }
-      // Esc and then a key of its own (as Alt sends it): both count.
       decoder.State = DecoderState::Ground;
+      // Esc and one byte the terminal names as a key (Shift-Tab as Esc Tab on the Linux console).
+      if (int key = FindEscapePair(byte); key >= 0) {
+        Push(decoder, key);
+        return;
+      }
+      // Esc and then a key of its own (as Alt sends it): both count.
       Push(decoder, KeyEscapeByte);
       FeedGround(decoder, byte, nowMs);
       return;
@@ -245,11 +273,11 @@ bool KeyDecoderNext(KeyDecoder& decoder, int& key) {
   return true;
 }
 
-void AddKeySequence(std::string_view sequence, uint8_t scanCode) {
+void AddKeySequence(std::string_view sequence, int key) {
   if (TerminalSequenceCount == MaxKeySequences) return;
   if (sequence.empty() || sequence.size() > MaxKeySequenceLength) return;
   KeySequence& entry = TerminalSequences[TerminalSequenceCount++];
   std::memcpy(entry.Bytes, sequence.data(), sequence.size());
   entry.Length = static_cast<uint8_t>(sequence.size());
-  entry.ScanCode = scanCode;
+  entry.Key = key;
 }

@@ -22,6 +22,7 @@ constexpr uint8_t Delete = 83;
 constexpr uint8_t F1 = 59;  // F1 to F10 are 59 to 68
 constexpr uint8_t F11 = 133;
 constexpr uint8_t F12 = 134;
+constexpr uint8_t ShiftTab = 15;
 }  // namespace ScanCode
 
 constexpr int ExtendedKey(uint8_t scanCode) {
@@ -58,5 +59,6 @@ int KeyDecoderWaitMs(const KeyDecoder& decoder, int64_t nowMs);
 // The next decoded key: a code-page byte, or ExtendedKey(scan code).
 bool KeyDecoderNext(KeyDecoder& decoder, int& key);
 
-// Key strings from the terminal's own description, tried before the common built-in forms.
-void AddKeySequence(std::string_view sequence, uint8_t scanCode);
+// A key string from the terminal's own description and the key it stands for (a code-page byte,
+// or ExtendedKey(scan code)), tried before the common built-in forms.
+void AddKeySequence(std::string_view sequence, int key);

@@ -1,9 +1,8 @@
 #include "common/line_editor.h"
 
 namespace {
+// Enter is CR; Ctrl-J (LF) is a key below space like the others.
 constexpr int KeyEnter = 0x0D;
-// Typed ahead before the terminal left line mode, Enter arrives already turned into LF.
-constexpr int KeyLineFeed = 0x0A;
 constexpr int KeyBackspace = 0x08;
 constexpr int KeyDelete = 0x7F;
 constexpr int KeyCtrlS = 0x13;
@@ -47,7 +46,6 @@ void LineEditorStart(LineEditor& editor, std::string_view previous) {
 bool LineEditorFeed(LineEditor& editor, int key) {
   switch (key) {
     case KeyEnter:
-    case KeyLineFeed:
       return true;
     case KeyBackspace:
     case KeyDelete:

@@ -1,7 +1,7 @@
 #include "delayguard/delay_guard_steps.h"
 
 #include "runtime/io_error.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 
 uint32_t LoopsPerMs = 0;
 DivideHandler PrevDivideHandler = nullptr;

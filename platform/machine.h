@@ -15,7 +15,8 @@ constexpr uint32_t TickMs = 55;
 constexpr uint32_t MsPerDay = 24u * 60 * 60 * 1000;
 constexpr uint32_t TicksPerDay = (MsPerDay + TickMs - 1) / TickMs;  // the last tick is short
 
-// Advanced in the background by the timer thread. TickLowByte is the count's low byte, kept
+// Advanced by the timer's signal, which interrupts whatever the program's thread runs (SIGALRM
+// in the one table of signals). TickLowByte is the count's low byte, kept
 // beside it so that reading it alone is one byte load, exactly as costly as reading FixedByte.
 extern std::atomic<uint32_t> TickCount;
 extern std::atomic<uint8_t> TickLowByte;
@@ -42,7 +43,8 @@ inline uint8_t WaitForTickEdge() {
 // costs the same in both.
 uint32_t CountDownLoop(uint32_t count, const std::atomic<uint8_t>& watched, uint8_t expected);
 
-// Sets the count from the local time of day and starts the timer thread (once per process).
+// Sets the count from the local time of day and starts the timer (once per process; a forked
+// child has no timer).
 void StartTimerTicks();
 
 // --- Host and processor -----------------------------------------------------------------------
@@ -55,8 +57,10 @@ extern uint8_t ProcessorClass;
 
 // --- Divide-fault trap ------------------------------------------------------------------------
 
+// The registers a divide-fault handler is entered with: the division's own and the flags, the
+// only state the interrupted code has at the division.
 struct TRegisters {
-  uint16_t AX, BX, CX, DX, SI, DI, BP, Flags;
+  uint16_t AX, CX, DX, Flags;
 };
 
 // What a divide-fault handler gets: the interrupted registers, which it may change, and the

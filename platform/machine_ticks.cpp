@@ -1,15 +1,14 @@
-// The timer tick count: a background thread advances it at every 55 ms edge of the monotonic
-// clock, so that readers pay one memory load and never a system call. Where no thread can be
-// started, an interval timer's signal advances it instead: the count must move, or the
-// calibrations would wait for ever.
-#include <pthread.h>
+// The timer tick count: an interval timer's signal, delivered to the program's own thread,
+// advances it at every 55 ms, so that readers pay one memory load and never a system call. The
+// count moves whatever the scheduling: a thread of its own would never run beside a spinning
+// calibration under a real-time policy on one processor.
 #include <signal.h>
 #include <sys/time.h>
 #include <time.h>
-
-#include <cerrno>
+#include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/signals.h"
 
 std::atomic<uint32_t> TickCount{0};
 std::atomic<uint8_t> TickLowByte{0};
@@ -18,24 +17,13 @@ std::atomic<uint8_t> FixedByte{0xF8};
 
 namespace {
 constexpr long NsPerMs = 1000000;
-constexpr long NsPerSecond = 1000 * NsPerMs;
-constexpr size_t TimerStackBytes = 128 * 1024;
+constexpr long TickNs = static_cast<long>(TickMs) * NsPerMs;
 
 bool TimerStarted = false;
-bool ForkHandlerInstalled = false;
-timespec NextEdge;
 
 void StoreTicks(uint32_t ticks) {
   TickCount.store(ticks, std::memory_order_relaxed);
   TickLowByte.store(static_cast<uint8_t>(ticks), std::memory_order_relaxed);
-}
-
-void AddNs(timespec& time, long ns) {
-  time.tv_nsec += ns;
-  while (time.tv_nsec >= NsPerSecond) {
-    time.tv_nsec -= NsPerSecond;
-    ++time.tv_sec;
-  }
 }
 
 uint32_t LocalMsSinceMidnight() {
@@ -47,69 +35,48 @@ uint32_t LocalMsSinceMidnight() {
   return (seconds * 1000 + static_cast<uint32_t>(now.tv_nsec / NsPerMs)) % MsPerDay;
 }
 
-void Advance() {
-  uint32_t ticks = TickCount.load(std::memory_order_relaxed) + 1;
-  StoreTicks(ticks >= TicksPerDay ? 0 : ticks);
+// From the tick signal's handler: missed ticks catch up, and the count goes back to 0 at
+// midnight.
+void Advance(uint32_t ticks) {
+  uint64_t count = static_cast<uint64_t>(TickCount.load(std::memory_order_relaxed)) + ticks;
+  StoreTicks(static_cast<uint32_t>(count % TicksPerDay));
 }
 
-// A late wake-up finds its edge already past and returns at once, so missed ticks catch up.
-// Sleeping on the monotonic clock keeps the count running when the wall clock is faked or set.
-void* RunTimer(void*) {
-  for (;;) {
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &NextEdge, nullptr) == EINTR) {
-    }
-    Advance();
-    AddNs(NextEdge, static_cast<long>(TickMs) * NsPerMs);
-  }
-  return nullptr;
+// Relative times on the monotonic clock: the count keeps running when the wall clock is faked
+// or set, and the period does not drift.
+itimerspec Period(long firstNs) {
+  itimerspec period = {};
+  period.it_interval.tv_nsec = TickNs;
+  period.it_value.tv_nsec = firstNs;
+  return period;
 }
 
-// A forked child has no timer thread; let its MachineStart start one.
-void ForgetTimerInChild() {
-  TimerStarted = false;
+bool StartThreadTimer(long firstNs) {
+  sigevent event = {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = TickSignal;
+  event._sigev_un._tid = gettid();  // glibc's name for sigev_notify_thread_id
+  timer_t timer;
+  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return false;
+  itimerspec period = Period(firstNs);
+  return timer_settime(timer, 0, &period, nullptr) == 0;
 }
 
-// The thread blocks every signal, so that the break key and termination requests reach the
-// program's own thread and interrupt its reads.
-bool SpawnTimerThread() {
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, TimerStackBytes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  bool started = pthread_create(&thread, &attributes, RunTimer, nullptr) == 0;
-  pthread_attr_destroy(&attributes);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return started;
-}
-void OnTimerSignal(int) {
-  Advance();
-}
-
-// SA_RESTART: the signal must not cut the program's own reads and writes short.
-bool StartIntervalTimer() {
-  struct sigaction action = {};
-  action.sa_handler = OnTimerSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  if (sigaction(SIGALRM, &action, nullptr) != 0) return false;
+// Where no timer of its own can be made: the process's one interval timer, whose signal goes to
+// the one thread there is.
+bool StartProcessTimer(long firstNs) {
   itimerval period = {};
-  period.it_interval.tv_usec = static_cast<long>(TickMs) * 1000;
-  period.it_value = period.it_interval;
+  period.it_interval.tv_usec = TickNs / 1000;
+  period.it_value.tv_usec = firstNs / 1000;
   return setitimer(ITIMER_REAL, &period, nullptr) == 0;
 }
 }  // namespace
 
 void StartTimerTicks() {
   if (TimerStarted) return;
-  if (!ForkHandlerInstalled)
-    ForkHandlerInstalled = pthread_atfork(nullptr, nullptr, ForgetTimerInChild) == 0;
   uint32_t ms = LocalMsSinceMidnight();
-  clock_gettime(CLOCK_MONOTONIC, &NextEdge);
-  AddNs(NextEdge, static_cast<long>(TickMs - ms % TickMs) * NsPerMs);
   StoreTicks(ms / TickMs);
-  TimerStarted = SpawnTimerThread() || StartIntervalTimer();
+  if (!CatchTickSignal(Advance)) return;
+  long firstNs = static_cast<long>(TickMs - ms % TickMs) * NsPerMs;
+  TimerStarted = StartThreadTimer(firstNs) || StartProcessTimer(firstNs);
 }

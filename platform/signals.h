@@ -1,15 +1,18 @@
-// The break key and termination requests, recorded as flags by their handlers. The platform
-// never acts on them: the run-time support takes them at its check points.
+// Every signal the programs react to, in one table (signals.cpp): whether it is caught, ignored
+// or left alone, and what the way out does for it. Handlers only record flags, advance the tick,
+// or, for a signal that ends the process, put the terminal back and die of it. The platform never
+// acts on the flags: the run-time support takes them at its check points.
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 
 extern volatile sig_atomic_t BreakPending;
 extern volatile sig_atomic_t TerminatePending;  // the signal number of SIGTERM or SIGHUP
 
-// Catches SIGINT, SIGTERM and SIGHUP with no automatic restart, so that a blocking call returns
-// and reports Interrupted, unless the parent left them ignored; ignores SIGPIPE and SIGXFSZ, so
-// that a refused write is an error code.
+// The run's own reactions: SIGINT, SIGTERM and SIGHUP caught with no automatic restart, so that a
+// blocking call returns and reports Interrupted, unless the parent left them ignored; SIGPIPE and
+// SIGXFSZ ignored, so that a refused write is an error code. They stay so on the way out.
 void InstallSignalHandlers();
 
 inline bool SignalPending() {
@@ -20,3 +23,21 @@ extern bool EndingOnSignal;
 // Fetch and clear.
 bool TakeBreak();
 int TakeTermination();
+
+// The tick's signal (SIGALRM), sent by the machine's interval timer to the program's own thread,
+// so that the count moves whatever the scheduling. Caught with automatic restart, so that it cuts
+// no read or write short; `advance` gets the ticks that passed (more than 1 after a late
+// delivery). SIGALRM from anyone but the timer ends the process as its default action would,
+// the terminal put back first. It stays caught on the way out.
+constexpr int TickSignal = SIGALRM;
+bool CatchTickSignal(void (*advance)(uint32_t ticks));
+
+// The terminal's reactions, while it is in the program's hands: every signal that would end the
+// process runs `putBack` (async-signal-safe) and then ends it as it would have; a stop request
+// runs `putBack`, stops, and on going on is recorded for TakeContinued, as is SIGCONT after a
+// stop that could not be caught; a resize is recorded for TakeResized. A signal that someone else
+// already handles (a sanitizer) or that was ignored at start is left as it is. The undo, which
+// the way out runs after the terminal is put back, gives every one its earlier action.
+void CatchTerminalSignals(void (*putBack)());
+bool TakeResized();
+bool TakeContinued();

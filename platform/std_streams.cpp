@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,17 +63,38 @@ int FillInput() {
     return 0;
   }
 }
+
+// The lowest free number is taken, which is `fd`, the ones below being held by now.
+bool HoldWithNull(int fd) {
+  int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  if (opened < 0) return false;
+  if (opened != fd) {
+    dup2(opened, fd);
+    ::close(opened);
+  }
+  return true;
+}
+
+// Where /dev/null cannot be opened (a chroot or container with no /dev): one end of a pipe whose
+// other end is closed at once, no file of the user's. Reading it is the end of the input; a write
+// to it is refused as to a closed pipe.
+void HoldWithDeadPipe(int fd) {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  int kept = fd == 0 ? ends[0] : ends[1];
+  int other = fd == 0 ? ends[1] : ends[0];
+  if (kept != fd) {
+    dup2(kept, fd);  // when the other end took `fd`, this closes it
+    ::close(kept);
+  }
+  if (other != fd) ::close(other);
+}
 }  // namespace
 
 void OpenClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is taken, which is `fd`, the ones below being open by now.
-    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      ::close(opened);
-    }
+    if (!HoldWithNull(fd)) HoldWithDeadPipe(fd);
   }
 }
 
@@ -114,4 +136,10 @@ int StdinReadByte() {
 
 bool NamesStandardInput(const char* path) {
   return NamesOpenFile(0, path);
+}
+
+bool TypedLinesShowThemselves() {
+  termios mode = {};
+  if (!isatty(0) || !isatty(1) || tcgetattr(0, &mode) != 0) return false;
+  return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0;
 }

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-// Opens every closed descriptor of 0, 1 and 2 on /dev/null, before anything else opens a file:
+// Opens every closed descriptor of 0, 1 and 2 on /dev/null (or, where that cannot be opened, on
+// a pipe with no other end), before anything else opens a file:
 // otherwise a file opened later takes the number and the screen's text is written into it.
 void OpenClosedStandardStreams();
 
@@ -49,3 +50,6 @@ int StdinRead(char* buffer, int capacity);
 int StdinReadByte();
 // Whether the name (NUL-terminated) leads to the file that the standard input reads.
 bool NamesStandardInput(const char* path);
+// Whether lines typed at the standard input are shown by the terminal itself as they are typed
+// (a terminal in line mode with echo) on a standard output that is a terminal too.
+bool TypedLinesShowThemselves();

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
+#include "platform/signals.h"
 #include "platform/undo.h"
 #include "platform/write_all.h"
 
@@ -25,10 +25,10 @@ int TerminalFd = -1;
 termios SavedMode;
 termios RawMode;
 bool ModeChanged = false;
+// Bytes that the line discipline took in before raw mode: Enter among them was made LF.
+int TypedAheadLeft = 0;
 bool ScreenChanged = false;
 bool DescriptionLoaded = false;
-volatile sig_atomic_t ResizePending = 0;
-volatile sig_atomic_t ContinuePending = 0;
 
 // What puts the terminal's own state back, built at start so a signal's handler only writes it;
 // and what set it up, sent again when the program goes on after a stop.
@@ -37,14 +37,6 @@ char RestoreBytes[MaxStateLength];
 int RestoreLength = 0;
 char SetupBytes[MaxStateLength];
 int SetupLength = 0;
-
-// Every signal whose default action ends the process, but those that signals.cpp catches or
-// ignores and SIGKILL; the real-time signals are added by their range.
-constexpr int EndingSignals[] = {SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,    SIGQUIT, SIGILL,
-                                 SIGTRAP,   SIGSYS,  SIGXCPU, SIGUSR1,   SIGUSR2, SIGALRM,
-                                 SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
-struct sigaction SavedActions[NSIG];
-bool Caught[NSIG];
 
 // The terminal's description, for the capabilities that the console asks for.
 void LoadTerminalDescription() {
@@ -57,53 +49,11 @@ void WriteRaw(const char* bytes, size_t count) {
   WriteAllBytes(TerminalFd, std::string_view(bytes, count));
 }
 
-// Only async-signal-safe calls, for the handlers.
+// Only async-signal-safe calls: the signal table runs it before a signal ends or stops the
+// process.
 void PutTerminalBackNow() {
   if (ScreenChanged) WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
   if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
-}
-
-// Put the terminal back, then die of the same signal.
-void OnFatalSignal(int signal) {
-  PutTerminalBackNow();
-  ::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-// The default action of SIGTSTP, which stops the process unless its process group is
-// orphaned (then nobody could continue it). Called from its handler, so it is unblocked first.
-void StopByDefault() {
-  struct sigaction byDefault = {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  struct sigaction ours;
-  sigaction(SIGTSTP, &byDefault, &ours);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-}
-
-// A stop asked from outside: the shell gets the terminal as it was found; it is set up again
-// at the first wait or draw after the program goes on.
-void OnStopRequest(int) {
-  int savedErrno = errno;
-  PutTerminalBackNow();
-  StopByDefault();
-  ContinuePending = 1;
-  errno = savedErrno;
-}
-
-// Also after SIGSTOP, which cannot be caught: the shell has put its own mode back meanwhile.
-void OnContinue(int) {
-  ContinuePending = 1;
-}
-
-void OnResize(int) {
-  ResizePending = 1;
 }
 
 // After the output drains; a signal (a resize) during the drain must not leave the mode unset.
@@ -124,44 +74,22 @@ void RestoreScreenState() {
   ScreenChanged = false;
 }
 
-void RestoreSignals() {
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (Caught[signal]) sigaction(signal, &SavedActions[signal], nullptr);
-    Caught[signal] = false;
+// Counted once raw mode is on, so that no byte taken in by line mode is left out.
+void CountTypedAhead() {
+  int pending = 0;
+  bool madeLineFeeds = (SavedMode.c_iflag & (ICRNL | IGNCR)) == ICRNL;
+  TypedAheadLeft = madeLineFeeds && ioctl(TerminalFd, FIONREAD, &pending) == 0 ? pending : 0;
+}
+
+// Enter typed ahead came through line mode as LF; at a raw terminal it is CR, as Enter is.
+void MendTypedAhead(char* bytes, int count) {
+  for (int i = 0; i < count && TypedAheadLeft > 0; ++i, --TypedAheadLeft) {
+    if (bytes[i] == '\n') bytes[i] = '\r';
   }
 }
 
-void Catch(int signal, void (*handler)(int), int flags) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  Caught[signal] = sigaction(signal, &action, &SavedActions[signal]) == 0;
-}
-
-// A signal that someone else already handles (a sanitizer, the tick timer) or
-// that was ignored when the program started is left as it is.
-bool LeftToUs(int signal) {
-  struct sigaction current = {};
-  if (sigaction(signal, nullptr, &current) != 0) return false;
-  return current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0;
-}
-
-// A continued key wait must still wake (poll is never restarted); other calls go on.
-void CatchSignals() {
-  for (int signal : EndingSignals) {
-    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
-  }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    if (LeftToUs(signal)) Catch(signal, OnFatalSignal, 0);
-  }
-  if (LeftToUs(SIGTSTP)) Catch(SIGTSTP, OnStopRequest, SA_RESTART);
-  Catch(SIGCONT, OnContinue, SA_RESTART);
-  Catch(SIGWINCH, OnResize, 0);
-  RegisterUndo(RestoreSignals);
-}
-
-// Keys arrive byte by byte and unechoed; Ctrl-C still raises SIGINT, which is the break key.
+// Keys arrive byte by byte and unechoed; Enter as CR, Ctrl-J as LF. Ctrl-C still raises SIGINT,
+// which is the break key, and Ctrl-Z SIGTSTP, which stops the program as any job.
 void EnterRawMode() {
   termios raw = SavedMode;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
@@ -169,12 +97,21 @@ void EnterRawMode() {
   raw.c_lflag |= ISIG;
   raw.c_cc[VINTR] = 0x03;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = 0x1A;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   RawMode = raw;
   ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &RawMode) == 0;
+  if (ModeChanged) CountTypedAhead();
   RegisterUndo(RestoreMode);
+}
+
+// Cursor addressing is what drawing the screen needs; a terminal without it (dumb, or one with
+// no description at all) gets no escape sequence and is run as no terminal.
+bool CanBeDriven() {
+  if (!DescriptionLoaded) return false;
+  char* moveCursor = tigetstr("cup");
+  return moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1) && *moveCursor != 0;
 }
 }  // namespace
 
@@ -187,7 +124,14 @@ bool TerminalOpen() {
     return false;
   }
   LoadTerminalDescription();
-  CatchSignals();
+  if (!CanBeDriven()) {
+    if (cur_term != nullptr) del_curterm(cur_term);
+    DescriptionLoaded = false;
+    ::close(TerminalFd);
+    TerminalFd = -1;
+    return false;
+  }
+  CatchTerminalSignals(PutTerminalBackNow);
   EnterRawMode();
   RegisterUndo(RestoreScreenState);
   return true;
@@ -200,7 +144,9 @@ std::string_view TerminalCapability(const char* name) {
   return std::string_view(value);
 }
 
+// A capability the description lacks comes as no bytes at all (and no pointer to copy from).
 void TerminalAddRestoreBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (RestoreLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
   RestoreLength += static_cast<int>(bytes.size());
@@ -208,6 +154,7 @@ void TerminalAddRestoreBytes(std::string_view bytes) {
 }
 
 void TerminalAddSetupBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (SetupLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
   std::memcpy(SetupBytes + SetupLength, bytes.data(), bytes.size());
   SetupLength += static_cast<int>(bytes.size());
@@ -224,7 +171,10 @@ int TerminalRead(char* buffer, int capacity, int timeoutMs) {
   if (ready < 0) return errno == EINTR ? 0 : -1;
   if (ready == 0) return 0;
   ssize_t got = ::read(TerminalFd, buffer, static_cast<size_t>(capacity));
-  if (got > 0) return static_cast<int>(got);
+  if (got > 0) {
+    MendTypedAhead(buffer, static_cast<int>(got));
+    return static_cast<int>(got);
+  }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   return -1;
 }
@@ -237,15 +187,15 @@ void TerminalSize(int& rows, int& columns) {
 }
 
 bool TerminalResized() {
-  if (!ResizePending) return false;
-  ResizePending = 0;
-  return true;
+  return TakeResized();
 }
 
 bool TerminalContinued() {
-  if (!ContinuePending) return false;
-  ContinuePending = 0;
-  if (ModeChanged) SetMode(RawMode);
+  if (!TakeContinued()) return false;
+  if (ModeChanged) {
+    SetMode(RawMode);
+    CountTypedAhead();
+  }
   if (ScreenChanged) WriteRaw(SetupBytes, static_cast<size_t>(SetupLength));
   return true;
 }

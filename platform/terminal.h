@@ -7,7 +7,8 @@
 
 // Opens /dev/tty, loads its description and puts it in raw mode for keys; every step registers
 // its undo, so the end sequence gives the terminal back as it was found. False when there is no
-// terminal; nothing is changed then.
+// terminal, or it cannot move its cursor (no description, or one without cursor addressing);
+// nothing is changed then.
 bool TerminalOpen();
 // A string capability of the terminal's description (such as "smkx"), empty when it has none.
 std::string_view TerminalCapability(const char* name);

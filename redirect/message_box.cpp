@@ -3,7 +3,7 @@
 #include "platform/codepage_text.h"
 #include "redirect/internal.h"
 #include "redirect/redirect.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 
 namespace {
 constexpr int BoxLeft = 3, BoxTop = 3, BoxRight = 75, BoxBottom = 5;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
-#include "runtime/system.h"
+#include "runtime/run_start.h"
 
 BoundedText<255> ParamText(int index) {
   char converted[1024];

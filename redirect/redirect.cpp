@@ -6,7 +6,7 @@
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
 #include "runtime/io_error.h"
-#include "runtime/system.h"
+#include "runtime/run_start.h"
 
 namespace {
 constexpr auto InputFallbackNotice =

@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-#include "runtime/io_error.h"
-#include "runtime/system.h"
-
 // Run-time error 201 at the place of the call.
 [[noreturn, gnu::noinline]] void RangeCheckFailed();
 

@@ -1,6 +1,6 @@
 #include "runtime/io_error.h"
 
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 
 int PendingIoCode = 0;
 

@@ -6,7 +6,7 @@
 #include "platform/std_streams.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
 
 TextChannel StandardInput;
 TextChannel StandardOutput;

@@ -9,7 +9,17 @@
 
 #include "delayguard/delay_guard.h"
 #include "platform/machine.h"
-#include "runtime/system.h"
+#include "runtime/run_start.h"
+
+// The console's division, wrapped at link time: the quotient it keeps is the one it last gave.
+extern "C" void __real__Z14DivideDxAxByCxR10TRegisters(TRegisters& registers);
+namespace {
+uint16_t LastQuotient = 0;
+}  // namespace
+extern "C" void __wrap__Z14DivideDxAxByCxR10TRegisters(TRegisters& registers) {
+  __real__Z14DivideDxAxByCxR10TRegisters(registers);
+  LastQuotient = registers.AX;
+}
 
 namespace {
 void Require(bool condition, const char* what) {
@@ -46,9 +56,9 @@ TEST(ConsoleCalibration, TheGuardLetsItFinishOnceThenHandsTheTrapBack) {
         // The guard's handler ran: the console's division faulted.
         Require(PrevDivideHandler == nullptr, "the guard acted");
         Require(GetDivideTrap() == runtimeHandler, "the run-time's handler is back");
-        Require(ConsoleLoopsPerMs() >= 64344, "the quotient is at least 64344");
+        Require(LastQuotient >= 64344, "the quotient is at least 64344");
         // Error 200 must come after this line: the calibration itself got through.
-        std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(ConsoleLoopsPerMs()));
+        std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(LastQuotient));
         // Any later fault is the run-time's again.
         TRegisters registers{};
         registers.DX = 0x0040;

@@ -247,6 +247,22 @@ TEST_F(ConsoleTest, ExtendedKeysGiveZeroThenTheScanCode) {
   EXPECT_EQ(GetKey(), 13);  // nothing left to wait for
 }
 
+// Keypad keys type what is printed on them; Ctrl-J and Shift-Tab type nothing and end no line.
+TEST_F(ConsoleTest, ReadLineTakesTheKeypadAndOnlyEnterEndsIt) {
+  FakeTerminalFeed("\x1bOq\n\x1b[Z\x1bOk\x1bOr\x1bOM");
+  char line[130];
+  int length = ConsoleReadLine(line, sizeof line);
+  EXPECT_EQ(std::string(line, static_cast<size_t>(length)), "1+2\r\n");
+  EXPECT_EQ(Row(1), "1+2");
+}
+
+TEST_F(ConsoleTest, ShiftTabEndsAKeyWaitAsAnExtendedKey) {
+  FakeTerminalFeed("\x1b[Z\x1bOM");
+  EXPECT_EQ(GetKey(), 0);
+  EXPECT_EQ(GetKey(), 15);
+  EXPECT_EQ(GetKey(), 13);
+}
+
 TEST_F(ConsoleTest, ReadLineEchoesAndEndsWithALineEnd) {
   ConsoleWrite("Name:");
   FakeTerminalFeed(

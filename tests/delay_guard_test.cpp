@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fakes/fake_machine.h"
-#include "runtime/system.h"
+#include "runtime/run_start.h"
 
 namespace {
 // Advances the tick count in the background, one tick per period, while it lives.
@@ -243,7 +243,7 @@ TRegisters ConsoleDivision(uint32_t count) {
   registers.DX = static_cast<uint16_t>(count >> 16);
   registers.AX = static_cast<uint16_t>(count);
   registers.CX = 55;
-  registers.SI = 0xBEEF;
+  registers.Flags = 0x0246;
   return registers;
 }
 }  // namespace
@@ -262,7 +262,7 @@ TEST_F(DelayGuardTest, TheConsoleDivisionFinishesOnceWithAQuotientThatFits) {
     TRegisters registers = ConsoleDivision(c.count);
     DivideDxAxByCx(registers);
     EXPECT_EQ(registers.AX, c.quotient) << c.count;
-    EXPECT_EQ(registers.SI, 0xBEEF) << c.count;
+    EXPECT_EQ(registers.Flags, 0x0246) << c.count;
     EXPECT_EQ(GetDivideTrap(), RecordingHandler) << c.count;
     EXPECT_EQ(PrevDivideHandler, nullptr) << c.count;
     EXPECT_EQ(PreviousEntries, 0) << c.count;

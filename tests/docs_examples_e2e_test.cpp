@@ -169,6 +169,9 @@ const Example Examples[] = {
        "Kiss Anna (28001010001)  46"},
       {"build/schooldb adat.dat", "", 0, true, false, "",
        "Legidősb fiú: Pintér Sándor (12402252873)"},
+      {"build/schooldb '' jelentes.txt <adat.dat", "", 0, true, false, "",
+       "Magyar József (18801051435)  38"},
+      {"build/schooldb --help", "", 0, false, false, "", "Usage: schooldb [DATABASE [REPORT]]"},
       {"build/schooldb adat.dat jelentes.txt", "", 0, true, false, "always on the screen:"},
       {"tr '\\223\\217' '\\213\\265' <jelentes.txt | iconv -f CP852 -t UTF-8", "", 0, false, true,
        "shows it (see \"Letters\"):"},
@@ -213,8 +216,8 @@ const Example Examples[] = {
       {"printf 'adat\\n3\\n' | setsid -w schoolgen | tail -n 3"},
       {"setsid -w schooldb adat.dat jelentes.txt </dev/null >/dev/null"},
       {"tail -n 5 jelentes.txt"},
-      {"tr '\\223\\217' '\\213\\265' <adat.dat | iconv -f CP852 -t UTF-8 | head -n 3", "", 0,
-       false}},
+      {"tr '\\223\\217' '\\213\\265' <adat.dat | iconv -f CP852 -t UTF-8 | tr -d '\\r' | head -n 3",
+       "", 0, false}},
      {{"adat.dat", 7}, {"jelentes.txt", 16}},
      {"3.dat"},
      2},
@@ -230,8 +233,9 @@ const Example Examples[] = {
       {"printf 'adat\\n3\\n' | setsid -w schoolgen >/dev/null"},
       {"setsid -w schooldb adat.dat jelentes.txt </dev/null >/dev/null"},
       {"tail -n 11 jelentes.txt"},
-      {"tr '\\223\\217' '\\213\\265' <jelentes.txt | iconv -f CP852 -t UTF-8 | grep Kora", "", 0,
-       false}},
+      {"tr '\\223\\217' '\\213\\265' <jelentes.txt | iconv -f CP852 -t UTF-8 | tr -d '\\r' | grep "
+       "Kora",
+       "", 0, false}},
      {{"adat.dat", 7}, {"jelentes.txt", 16}},
      {"3.dat"},
      2},
@@ -283,4 +287,17 @@ TEST(DocumentExamples, EachCommandStandsInItsDocumentAndDoesWhatItShows) {
       EXPECT_NE(access(dir.File(name).c_str(), F_OK), 0) << name << " made";
     }
   }
+}
+
+// The README's reading recipe gives the lines a Linux tool reads: no CR left at their ends.
+TEST(DocumentExamples, TheReadingRecipeGivesLinuxLines) {
+  const std::string recipe =
+      "tr '\\223\\217' '\\213\\265' <jelentes.txt | iconv -f CP852 -t UTF-8 | tr -d '\\r'";
+  EXPECT_NE(DocumentText("README.md").find("\n    " + recipe + "\n"), std::string::npos);
+  TempDir dir;
+  WriteFileBytes(dir.File("jelentes.txt"), ReadFileBytes(Fixtures + "/school5.report"));
+  ProgramRun result = RunProgram("bash", {"-c", recipe}, "", In2026(dir));
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_NE(result.Stdout.find("Legidősb lány: "), std::string::npos) << result.Stdout;
+  EXPECT_EQ(result.Stdout.find('\r'), std::string::npos);
 }

@@ -62,6 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{"\xe2\x82\xac!", {'!'}},  // the euro sign: not in it
                     SequenceCase{"\x80\xc3(", {'('}}));    // not UTF-8: dropped
 
+// The numeric keypad in application mode: each key is the key printed on it.
+INSTANTIATE_TEST_SUITE_P(
+    Keypad, KeySequences,
+    testing::Values(SequenceCase{"\x1bOM", {13}},
+                    SequenceCase{"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+                                 {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}},
+                    SequenceCase{"\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn\x1bOl\x1bOX",
+                                 {'*', '+', '-', '/', '.', ',', '='}},
+                    SequenceCase{"\x1b[M\x1b[j", {}}));  // the same final bytes after CSI: no keys
+
+// Shift-Tab is an extended key of its own, with modifiers too.
+INSTANTIATE_TEST_SUITE_P(ShiftTab, KeySequences,
+                         testing::Values(SequenceCase{"\x1b[Z", {X(15)}},
+                                         SequenceCase{"\x1b[1;2Z", {X(15)}},
+                                         SequenceCase{"\x1b\t", {27, 9}}));  // Alt-Tab
+
 TEST(LoneEscape, StandsAloneOnlyAfterTheWait) {
   KeyDecoder decoder;
   KeyDecoderFeed(decoder, 0x1B, 100);
@@ -100,13 +116,26 @@ TEST(LoneEscape, ASequenceCutShortIsDropped) {
 
 // The added strings stay for the process's life, so they are tried in a child of their own.
 bool TerminalStringsWin() {
-  AddKeySequence("\x1b[A", ScanCode::F12);
-  AddKeySequence("\x1bOw", ScanCode::Home);
+  AddKeySequence("\x1b[A", X(ScanCode::F12));
+  AddKeySequence("\x1bOw", X(ScanCode::Home));
   return Decode("\x1b[A\x1bOw") == std::vector<int>{X(134), X(71)};
 }
 
 TEST(TerminalDescription, ItsKeyStringsComeFirst) {
   EXPECT_EXIT(_exit(TerminalStringsWin() ? 0 : 1), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Decode("\x1b[A\x1bOw"), std::vector<int>{X(72)});
+  EXPECT_EQ(Decode("\x1b[A\x1bOw"), (std::vector<int>{X(72), '7'}));  // the keypad's 7
+}
+
+// A string may stand for a plain key (the keypad's Enter), and may be Esc and one byte (the Linux
+// console's Shift-Tab), which otherwise is Esc and a key of its own.
+bool TerminalStringsNameAnyKey() {
+  AddKeySequence("\x1b[99~", '\r');
+  AddKeySequence("\x1b\t", X(ScanCode::ShiftTab));
+  return Decode("\x1b[99~\x1b\t\x1bx") == std::vector<int>{13, X(15), 27, 'x'};
+}
+
+TEST(TerminalDescription, ItsKeyStringsNameAnyKey) {
+  EXPECT_EXIT(_exit(TerminalStringsNameAnyKey() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Decode("\x1b[99~\x1b\t"), (std::vector<int>{27, 9}));
 }
 }  // namespace

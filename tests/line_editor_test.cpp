@@ -58,17 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "ab",
                  "ab"},
+        EditCase{"CtrlJIsNoLineEnd", {'a', 0x0A, 'b'}, "", "ab", "ab"},
+        EditCase{"ShiftTabIgnored", {'a', ExtendedKeyBase + 15, 'b'}, "", "ab", "ab"},
         EditCase{"CodePageBytesKept", {0x82, 0x93, 0xFF}, "", "\x82\x93\xFF", "\x82\x93\xFF"}),
     [](const testing::TestParamInfo<EditCase>& param) { return std::string(param.param.Name); });
-
-// Keys typed before the terminal was set up come with Enter as LF.
-TEST(LineEditing, LineFeedEndsTheLineAsEnterDoes) {
-  LineEditor editor;
-  LineEditorStart(editor, "");
-  LineEditorFeed(editor, 'p');
-  EXPECT_TRUE(LineEditorFeed(editor, 0x0A));
-  EXPECT_EQ(LineEditorText(editor), "p");
-}
 
 TEST(LineEditing, HoldsAtMost126Characters) {
   LineEditor editor;

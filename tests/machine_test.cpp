@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
-#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -8,23 +9,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/machine.h"
-#include "runtime/system.h"
+#include "runtime/run_start.h"
 #include "support/run_program.h"
-
-// Thread creation, wrapped at link time: a test may refuse it, as where the process may start no
-// more threads.
-bool RefuseThreads = false;
-extern "C" int __real_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-extern "C" int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
-                                     void* (*start)(void*), void* argument) {
-  if (RefuseThreads) return EAGAIN;
-  return __real_pthread_create(thread, attributes, start, argument);
-}
 
 namespace {
 // Inside a death test's child a failed check cannot report through the parent's assertions.
@@ -115,7 +104,6 @@ TRegisters Dividing(uint32_t dividend, uint16_t divisor) {
   registers.DX = static_cast<uint16_t>(dividend >> 16);
   registers.AX = static_cast<uint16_t>(dividend);
   registers.CX = divisor;
-  registers.BX = 0x1234;
   registers.Flags = 0x0202;
   return registers;
 }
@@ -163,13 +151,12 @@ TEST_F(DivideTrapTest, OverflowEntersTheHandlerWhichResumesTheDivision) {
     EXPECT_EQ(Seen.Registers.AX, before.AX);
     EXPECT_EQ(Seen.Registers.DX, before.DX);
     EXPECT_EQ(Seen.Registers.CX, before.CX);
-    EXPECT_EQ(Seen.Registers.BX, before.BX);
     EXPECT_EQ(Seen.Registers.Flags, before.Flags);
     EXPECT_NE(Seen.Location, nullptr);
     // The division ran again on the registers as the handler left them.
     EXPECT_EQ(registers.AX, (c.dividend & 0xFFFF) / c.divisor);
     EXPECT_EQ(registers.DX, (c.dividend & 0xFFFF) % c.divisor);
-    EXPECT_EQ(registers.BX, before.BX);
+    EXPECT_EQ(registers.Flags, before.Flags);
   }
 }
 
@@ -248,38 +235,32 @@ TEST(TickCount, GoesBackToZeroAtMidnight) {
   EXPECT_NE(run.Stdout.find("[  PASSED  ] 1 test"), std::string::npos) << run.Stdout;
 }
 
-TEST(TickCount, AdvancesWithoutATimerThread) {
-  EXPECT_EXIT(
-      {
-        RefuseThreads = true;
-        MachineStart();
-        Require(AwaitTickChange(ReadTickCount()), "the count advances");
-        Require(AwaitTickChange(ReadTickCount()), "and goes on advancing");
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+// Pinned to one processor under a real-time policy, where nothing else of the process could
+// run beside it, the program's own thread spins on the tick's edge, as the calibrations do: the
+// count must still move. Where the policy is refused the spin runs as it is. A count that never
+// moves ends the child by its processor-time limit.
+void SpinOnTickEdgesAlone() {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+  sched_param priority{};
+  priority.sched_priority = 1;
+  sched_setscheduler(0, SCHED_FIFO, &priority);
+  rlimit limit{5, 5};
+  setrlimit(RLIMIT_CPU, &limit);
+  MachineStart();
+  uint32_t start = ReadTickCount();
+  for (int tick = 0; tick < 3; ++tick) WaitForTickEdge();
+  uint32_t moved = ReadTickCount() - start;
+  Require(moved >= 3 && moved <= 5, "three edges, each counted once");
 }
 
-// The break key and termination requests must reach the program's thread, so the timer thread
-// blocks them.
-TEST(TickCount, TimerThreadBlocksTheProgramsSignals) {
+TEST(TickCount, AdvancesWhileTheProgramsThreadSpinsUnderARealTimePolicy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts its own timer
   EXPECT_EXIT(
       {
-        MachineStart();
-        int checked = 0;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-          if (task.path().filename() == std::to_string(getpid())) continue;
-          std::ifstream status(task.path() / "status");
-          std::string line;
-          while (std::getline(status, line)) {
-            if (line.rfind("SigBlk:", 0) != 0) continue;
-            unsigned long long blocked = std::strtoull(line.c_str() + 7, nullptr, 16);
-            for (int signal : {SIGINT, SIGTERM, SIGHUP})
-              Require((blocked >> (signal - 1) & 1) != 0, "a signal is blocked");
-            ++checked;
-          }
-        }
-        Require(checked == 1, "the timer thread was found");
+        SpinOnTickEdgesAlone();
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");

@@ -7,7 +7,9 @@
 
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
-#include "runtime/system.h"
+#include "runtime/checked_table.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 #include "runtime/text_channel.h"
 
 namespace {
@@ -163,6 +165,11 @@ int main(int argc, char** argv) {
     GetKey();
     std::abort();
   }
-  if (mode == "error") RunTimeError(201);
+  if (mode == "error") {
+    // A row outside a checked table: run-time error 201, as in the programs.
+    CheckedTable<char, 1, 1> row{};
+    volatile int index = 2;
+    row[index] = 0;
+  }
   EndRun(0);
 }

@@ -15,7 +15,23 @@ tmux_keys a Enter BSpace Tab
 wait_for "27 97 13 127 9"
 tmux_type "é"
 wait_for "9 130"
+# The keypad, which the program puts in application mode, gives the keys printed on it; Shift-Tab
+# is an extended key.
+tmux_keys c KPEnter KP0 KP1 KP2 KP3 KP4 KP5 KP6 KP7 KP8 KP9
+wait_for "13 48 49 50 51 52 53 54 55 56 57"
+tmux_keys 'KP*' KP+ KP- KP/ KP. BTab
+wait_for "57 42 43 45 47 46 0 15"
 tmux_keys q
 [ "$(wait_for_exit)" = 0 ] || fail "exit code"
+expect_stty_kept
+
+# A key string of the terminal's description (the Linux console's Shift-Tab, Esc Tab) is its key.
+tmux_run env TERM=linux "$driver" keys
+wait_for "keys:"
+tmux_cmd send-keys -t test -H 1b 09
+tmux_keys BTab
+wait_for "0 15 0 15"
+tmux_keys q
+[ "$(wait_for_exit)" = 0 ] || fail "exit code under TERM=linux"
 expect_stty_kept
 exit 0

@@ -19,6 +19,14 @@ enter_line n o C-a y e x C-s s Enter "3 [796573]"
 enter_line C-f Enter "3 [796573]"
 enter_line C-d Enter "1 [79]"
 enter_line a Up Left F1 Home b Enter "2 [6162]"
+# The keypad types the keys printed on it, and its Enter ends the line; Ctrl-J (LF) and Shift-Tab
+# type nothing and end no line, nor does Ctrl-Z where it cannot stop the program.
+enter_line KP1 KP2 KPEnter "2 [3132]"
+enter_line a C-j BTab b Enter "2 [6162]"
+# (Ctrl-Z drops keys not yet read, as it does for every job: the c is read first.)
+tmux_type "c"
+wait_for "> c"
+enter_line C-z d Enter "2 [6364]"
 tmux_type "Kovács Éva"
 enter_line Enter "10 [4B6F76A0637320907661]"
 tmux_type "Győző €"
@@ -30,4 +38,16 @@ tmux_type "end"
 enter_line Enter "3 [656E64]"
 [ "$(wait_for_exit)" = 0 ] || fail "exit code"
 expect_stty_kept
+
+# A line typed before the program set up the terminal went through line mode, which made its Enter
+# LF: it still ends the line.
+tmux_shell
+tmux_type "sleep 1; $(printf '%q' "$driver") lines"
+tmux_keys Enter
+tmux_type "ahead"
+tmux_keys Enter
+wait_for "5 [6168656164]"
+tmux_type "end"
+tmux_keys Enter
+wait_for "shell>"
 exit 0

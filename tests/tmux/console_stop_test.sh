@@ -42,12 +42,17 @@ wait_for "97"
 wait_for_mode -icanon -echo
 tmux_screen >"$TMUX_WORK/expected"
 
-# Each way of stopping, the pane's flags while the shell has the terminal (the shell cannot know
-# about autowrap and keypad, a stop request puts them back), and a key to type after `fg`.
-stops=("STOP 0 1 b" "TSTP 1 0 d")
+# Each way of stopping (a signal, or Ctrl-Z at the keyboard), the pane's flags while the shell has
+# the terminal (the shell cannot know about autowrap and keypad, a stop request puts them back),
+# and a key to type after `fg`.
+stops=("STOP 0 1 b" "TSTP 1 0 d" "C-z 1 0 e")
 for case in "${stops[@]}"; do
   read -r signal wrap keypad key <<<"$case"
-  kill -s "$signal" "$job"
+  if [ "$signal" = C-z ]; then
+    tmux_keys C-z
+  else
+    kill -s "$signal" "$job"
+  fi
   wait_for "Stopped"
   wait_for_mode icanon echo
   [ "$(pane_flags)" = "$wrap $keypad" ] || fail "SIG$signal: stopped with flags $(pane_flags)"

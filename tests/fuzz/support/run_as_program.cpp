@@ -13,7 +13,8 @@
 #include "platform/machine.h"
 #include "platform/process.h"
 #include "runtime/io_error.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 #include "runtime/text_channel.h"
 
 namespace {

@@ -1,8 +1,10 @@
-// The program's life: start-up of the run-time support, run-time errors, the exit-routine slot,
-// the break key and the end sequence that every way out of a program goes through.
+// The end of the run: run-time errors, the exit-routine slot, the break key and termination
+// check points, and the end sequence that every way out of a program goes through. It knows the
+// text channels only through the slots below, which the run's start fills.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/signals.h"
 
@@ -20,18 +22,19 @@ struct TRunEnd {
 };
 extern TRunEnd RunEnd;
 
-// Command-line parameters, the program's own name not counted (1-based, as typed).
-int CommandLineParameterCount();
-const char* CommandLineParameter(int index);
+// What the end sequence does with the text channels. Each clears the pending error it leaves,
+// so that the steps after it still act.
+struct TRunEndChannels {
+  // The standard channels closed and every open file written out.
+  void (*CloseAll)() = nullptr;
+  // Text for the standard output, reaching the terminal's screen when it leads there.
+  void (*WriteStandardOutput)(std::string_view text) = nullptr;
+  // Text for the text console ("^C" after the break key).
+  void (*WriteConsole)(std::string_view text) = nullptr;
+};
+extern TRunEndChannels RunEndChannels;
 
-// Makes sure the standard streams are open, takes the command line, binds the standard channels to
-// the process's standard streams, catches the break key and termination signals, starts the
-// machine's stand-ins and installs the run-time's own divide-fault handler.
-void RuntimeStart(int argc, char** argv);
-
-// Ends the run with a run-time error; the location is the caller's place in the program.
-[[noreturn]] void RunTimeError(int code);
-// The same with the location given by the caller (for shared checking routines).
+// Ends the run with a run-time error at the location given (the caller's place in the program).
 [[noreturn]] void RunTimeErrorAt(int code, const void* location);
 // Ends the run with an exit code and no error location.
 [[noreturn]] void EndRun(int code);

@@ -1,0 +1,12 @@
+// The standard error, where a batch user who sends the standard output away reads why a run
+// failed.
+#pragma once
+
+#include <string_view>
+
+// Whether the standard error leads elsewhere than the standard output: another file, pipe,
+// device or terminal. False when it is closed.
+bool StandardErrorApart();
+// Hands the bytes (a line, at most PIPE_BUF) to the standard error only if it takes them at
+// once: the way out never waits for a reader that stopped.
+void WriteStandardErrorNow(std::string_view bytes);

@@ -1,0 +1,63 @@
+#include "runtime/run_start.h"
+
+#include "platform/machine.h"
+#include "platform/signals.h"
+#include "platform/std_streams.h"
+#include "runtime/io_error.h"
+#include "runtime/run_end.h"
+#include "runtime/text_channel.h"
+
+namespace {
+int ArgumentCount = 0;
+char** Arguments = nullptr;
+
+void CloseStandardChannel(TextChannel& channel) {
+  if (channel.Mode != ChannelMode::Closed) Close(channel);
+}
+
+void CloseAllChannels() {
+  Probe();
+  CloseStandardChannel(StandardInput);
+  CloseStandardChannel(StandardOutput);
+  Probe();
+  WriteOutOpenFiles();
+  Probe();
+}
+
+// Through the standard stream's binding, so that it reaches the terminal's screen when the
+// standard output leads there.
+void WriteStandardOutput(std::string_view text) {
+  StandardStreamBinding.Write(StandardOutput, text);
+  Probe();
+}
+
+void WriteConsole(std::string_view text) {
+  TextConsoleBinding.Write(StandardOutput, text);
+}
+
+void RuntimeDivideFault(TDivideFault& fault) {
+  RunTimeErrorAt(RunTimeCode::DivisionByZero, fault.Location);
+}
+}  // namespace
+
+int CommandLineParameterCount() {
+  return ArgumentCount > 0 ? ArgumentCount - 1 : 0;
+}
+
+const char* CommandLineParameter(int index) {
+  return index >= 0 && index < ArgumentCount ? Arguments[index] : "";
+}
+
+void RuntimeStart(int argc, char** argv) {
+  OpenClosedStandardStreams();
+  ArgumentCount = argc;
+  Arguments = argv;
+  InstallSignalHandlers();
+  Bind(StandardInput, "");
+  OpenForReading(StandardInput);
+  Bind(StandardOutput, "");
+  Create(StandardOutput);
+  RunEndChannels = {CloseAllChannels, WriteStandardOutput, WriteConsole};
+  MachineStart();
+  SetDivideTrap(RuntimeDivideFault);
+}
