@@ -27,16 +27,18 @@ constexpr ErrnoCode ErrnoCodes[] = {
     {EEXIST, IoCode::FileExists},
 };
 
-int CodeOfErrno(int error) {
+// The code of a refused open or cut. Whatever refuses one beyond the table (a socket, a device
+// with no driver) is a refused access, never a refused write.
+int RefusalCode(int error) {
   for (const ErrnoCode& entry : ErrnoCodes) {
     if (entry.Errno == error) return entry.Code;
   }
-  return IoCode::DiskWrite;
+  return IoCode::AccessDenied;
 }
 
 // ENOENT means a missing file or a missing directory on the way; the two have their own codes.
 int OpenFailureCode(const char* path, int error) {
-  if (error != ENOENT) return CodeOfErrno(error);
+  if (error != ENOENT) return RefusalCode(error);
   const char* slash = std::strrchr(path, '/');
   if (slash == nullptr || slash == path) return IoCode::FileNotFound;
   char directory[PATH_MAX];
@@ -56,6 +58,8 @@ int OpenFlags(FileAccess access) {
       return O_RDONLY | O_NONBLOCK;
     case FileAccess::CreateOrEmpty:
       return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileAccess::CreateOrKeep:
+      return O_WRONLY | O_CREAT;
     case FileAccess::CreateNew:
       return O_WRONLY | O_CREAT | O_EXCL;
     case FileAccess::AppendAtEnd:
@@ -107,6 +111,12 @@ int FileOpen(const char* path, FileAccess access, int& fd) {
   return 0;
 }
 
+int FileCutToEmpty(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return IoCode::AccessDenied;
+  return !S_ISREG(info.st_mode) || ftruncate(fd, 0) == 0 ? 0 : RefusalCode(errno);
+}
+
 int FileRead(int fd, char* buffer, int capacity) {
   ssize_t got = ::read(fd, buffer, static_cast<size_t>(capacity));
   if (got >= 0) return static_cast<int>(got);
@@ -132,4 +142,14 @@ bool NamesSameFile(const char* first, const char* second) {
 bool NamesOpenFile(int fd, const char* path) {
   struct stat named, open;
   return stat(path, &named) == 0 && fstat(fd, &open) == 0 && SameIdentity(named, open);
+}
+
+bool OpenFilesSame(int first, int second) {
+  struct stat firstInfo, secondInfo;
+  return fstat(first, &firstInfo) == 0 && fstat(second, &secondInfo) == 0 &&
+         SameIdentity(firstInfo, secondInfo);
+}
+
+bool IsStandardInputFile(int fd) {
+  return OpenFilesSame(STDIN_FILENO, fd);
 }

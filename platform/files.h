@@ -2,15 +2,32 @@
 // codes (io_codes.h); a wait that a signal cuts short reports Interrupted.
 #pragma once
 
+#include <climits>
 #include <string_view>
 
-// ReadNoWait opens for reading without waiting for a writer (a named pipe has none yet); the
-// reads that follow wait as with Read.
-enum class FileAccess : unsigned char { Read, ReadNoWait, CreateOrEmpty, CreateNew, AppendAtEnd };
+// Room for the longest name the operating system takes, its closing NUL included. A name is
+// handed over as its exact bytes; a longer one is refused as a path not found, never cut.
+constexpr int OsNameCapacity = PATH_MAX;
 
-// Opens `path` (NUL-terminated); 0 with `fd` set, Interrupted, or the code of the refusal. A
-// directory is refused with AccessDenied.
+// ReadNoWait opens for reading without waiting for a writer (a named pipe has none yet); the
+// reads that follow wait as with Read. CreateOrKeep opens for writing, creating a missing file and
+// keeping the bytes of an existing one, so that it can be looked at before FileCutToEmpty.
+enum class FileAccess : unsigned char {
+  Read,
+  ReadNoWait,
+  CreateOrEmpty,
+  CreateOrKeep,
+  CreateNew,
+  AppendAtEnd
+};
+
+// Opens `path` (NUL-terminated); 0 with `fd` set, Interrupted, or the code of the refusal, always
+// one of an open's (2 to 5, or FileExists): a directory, a socket or a device with no driver is
+// refused with AccessDenied.
 int FileOpen(const char* path, FileAccess access, int& fd);
+// Cuts an open file to length 0 in place; a named pipe or a device has no length to cut. 0 or
+// the code of the refusal.
+int FileCutToEmpty(int fd);
 // Up to `capacity` bytes: the count, 0 at the end, Interrupted, or -IoCode::ReadPastEnd.
 int FileRead(int fd, char* buffer, int capacity);
 // Every byte, across partial writes; to a terminal as its glyphs, so that no byte acts as a
@@ -22,3 +39,5 @@ int FileClose(int fd);
 // Whether the two names, or the open file and the name, lead to the same file.
 bool NamesSameFile(const char* first, const char* second);
 bool NamesOpenFile(int fd, const char* path);
+bool OpenFilesSame(int first, int second);
+bool IsStandardInputFile(int fd);

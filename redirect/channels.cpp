@@ -8,20 +8,39 @@
 namespace {
 BoundedText<255> OutFileName;
 int OutFileParam = NoParam;
+// The report's own file while OutFile is bound elsewhere: the report goes on into the file that
+// was checked and created, whatever its name leads to by then, and a named pipe's reader sees one
+// stream to the end.
+KeptFile ReportFile;
+
+// Closes OutFile as a required step, keeping the report's open file.
+void CloseOutFile() {
+  CloseKeepingFile(OutFile, ReportFile);
+  RequiredStep();
+}
 }  // namespace
 
 void BindFileName(TextChannel& channel, const BoundedText<255>& name, int param) {
   char osName[OsNameCapacity];
-  int length = OsNameOf(name, param, osName, sizeof osName);
-  Bind(channel, std::string_view(osName, static_cast<size_t>(length)));
+  Bind(channel, OsNameOf(name, param, osName));
+}
+
+void NameReport(const BoundedText<255>& name, int param) {
+  OutFileName = name;
+  OutFileParam = param;
 }
 
 void ReportOutput(const BoundedText<255>& name, int param) {
-  Close(OutFile);
-  RequiredStep();
+  CloseOutFile();
   if (!name.Empty()) {
-    OutFileName = name;
-    OutFileParam = param;
+    // Another report: the file kept is not it.
+    CloseKeptFile(ReportFile);
+    NameReport(name, param);
+  }
+  if (ReportFile.Fd >= 0) {
+    ReopenKeptFile(OutFile, ReportFile);
+    RequiredStep();
+    return;
   }
   BindFileName(OutFile, OutFileName, OutFileParam);
   ProbeForReading(OutFile);
@@ -37,8 +56,7 @@ void ReportOutput(const BoundedText<255>& name, int param) {
 }
 
 void ConsoleOutput() {
-  Close(OutFile);
-  RequiredStep();
+  CloseOutFile();
   Bind(OutFile, "CON");
   Create(OutFile);
   RequiredStep();

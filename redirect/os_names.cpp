@@ -1,8 +1,7 @@
 #include "redirect/os_names.h"
 
-#include <cstring>
-
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "runtime/run_start.h"
 
 BoundedText<255> ParamText(int index) {
@@ -12,11 +11,10 @@ BoundedText<255> ParamText(int index) {
   return MakeText<255>(std::string_view(converted, static_cast<size_t>(length)));
 }
 
-int OsNameOf(const BoundedText<255>& name, int param, char* out, int capacity) {
-  std::string_view raw = param == NoParam ? std::string_view() : CommandLineParameter(param);
-  if (raw.empty() || static_cast<int>(raw.size()) > capacity) {
-    return CodePageToUtf8(name.View(), out, capacity);
-  }
-  std::memcpy(out, raw.data(), raw.size());
-  return static_cast<int>(raw.size());
+// A byte of the code page is at most three bytes of UTF-8.
+static_assert(255 * 3 < OsNameCapacity);
+
+std::string_view OsNameOf(const BoundedText<255>& name, int param, char* out) {
+  if (param != NoParam) return CommandLineParameter(param);
+  return {out, static_cast<size_t>(CodePageToUtf8(name.View(), out, OsNameCapacity))};
 }

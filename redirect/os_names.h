@@ -5,13 +5,15 @@
 
 #include "runtime/bounded_text.h"
 
-// A command-line parameter as a text of the program, in its code page.
+// A command-line parameter as a text of the program, in its code page: its first 255 bytes, for
+// showing; the file it names is opened by its own bytes (OsNameOf).
 BoundedText<255> ParamText(int index);
 
 // The parameter a name was taken from, or NoParam for a text of the program's own.
 constexpr int NoParam = 0;
 
-// The bytes to open for a name: one taken from parameter `param` is opened as the exact bytes it
-// came as, whatever its text holds (two long parameters may be cut to the same text); any other
-// is converted from the code page. Returns the length written to `out`.
-int OsNameOf(const BoundedText<255>& name, int param, char* out, int capacity);
+// The bytes to open for a name: one taken from parameter `param` is the exact bytes it came as,
+// however long, whatever its text holds (two long parameters may be cut to the same text), so that
+// a name beyond the system's limit is refused, never cut; any other is converted from the code
+// page into `out`, of OsNameCapacity bytes, which always holds it whole.
+std::string_view OsNameOf(const BoundedText<255>& name, int param, char* out);

@@ -23,33 +23,30 @@ BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) 
   return text;
 }
 
-// Whether the report's name leads to the input file named on the command line, also when that
+// Whether the report's open file is the input file named on the command line, also when that
 // file could not be opened for reading: emptying it would lose the database.
-bool NamesInputFile(std::string_view reportName) {
+bool ReportIsInputFile() {
+  if (SameFileOpen(InFile, OutFile)) return true;
   char input[OsNameCapacity];
-  char report[OsNameCapacity];
-  int inputLength = OsNameOf(InFileName, InFileParam, input, sizeof input - 1);
-  if (InFileName.Empty() || reportName.size() >= sizeof report) return false;
-  input[inputLength] = 0;
-  reportName.copy(report, reportName.size());
-  report[reportName.size()] = 0;
-  return NamesSameFile(input, report);
+  return !InFileName.Empty() && NamesOpenFile(OutFile, OsNameOf(InFileName, InFileParam, input));
 }
 
-// The report starts on an empty file. An existing file is cut to length 0 in place, so that a
-// link keeps pointing where it did and a device is written to, never removed; the database
-// file being read is never emptied.
+// The report starts on an empty file, created here and written to the end through this open
+// file, whatever its name comes to lead to. It is opened first and checked, then emptied: an
+// existing file is cut to length 0 in place, so that a link keeps pointing where it did and a
+// device is written to, never removed; the database file being read is never emptied.
 void EmptyReportFile(const BoundedText<255>& name, int param) {
   BindFileName(OutFile, name, param);
-  char osName[OsNameCapacity];
-  int length = OsNameOf(name, param, osName, sizeof osName);
-  std::string_view reportName(osName, static_cast<size_t>(length));
-  if (NamesOpenFile(InFile, reportName) || NamesInputFile(reportName)) {
-    RecordIoError(IoCode::AccessDenied);
-  } else {
-    Create(OutFile);
-  }
+  CreateKeeping(OutFile);
   RequiredStep();
+  if (ReportIsInputFile()) {
+    Close(OutFile);
+    RecordIoError(IoCode::AccessDenied);
+    RequiredStep();
+  }
+  CutToEmpty(OutFile);
+  RequiredStep();
+  NameReport(name, param);
 }
 }  // namespace
 
@@ -91,5 +88,4 @@ void RedirectStart() {
   BoundedText<255> report = ParamText(2);
   MessageBox(NamedBox("File-Output: ", report));
   EmptyReportFile(report, 2);
-  ReportOutput(report, 2);
 }

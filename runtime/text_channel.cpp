@@ -247,6 +247,16 @@ void Create(TextChannel& channel) {
   Open(channel, ChannelMode::Output, FileAccess::CreateOrEmpty);
 }
 
+void CreateKeeping(TextChannel& channel) {
+  Open(channel, ChannelMode::Output, FileAccess::CreateOrKeep);
+}
+
+void CutToEmpty(TextChannel& channel) {
+  if (!WriteAllowed(channel) || channel.Binding != &FileBinding) return;
+  int error = FileCutToEmpty(channel.Fd);
+  if (error != 0) RecordIoError(error);
+}
+
 void CreateNew(TextChannel& channel) {
   Open(channel, ChannelMode::Output, FileAccess::CreateNew);
 }
@@ -326,6 +336,48 @@ bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
   std::memcpy(path, osName.data(), osName.size());
   path[osName.size()] = 0;
   return file ? NamesOpenFile(channel.Fd, path) : NamesStandardInput(path);
+}
+
+bool SameFileOpen(const TextChannel& reading, const TextChannel& writing) {
+  if (reading.Binding == nullptr || reading.Mode != ChannelMode::Input) return false;
+  if (writing.Binding != &FileBinding || writing.Mode != ChannelMode::Output) return false;
+  if (reading.Binding == &FileBinding) return OpenFilesSame(reading.Fd, writing.Fd);
+  return reading.Binding->ReadsStandardInput && IsStandardInputFile(writing.Fd);
+}
+
+void CloseKeepingFile(TextChannel& channel, KeptFile& kept) {
+  if (channel.Binding != &FileBinding || channel.Mode != ChannelMode::Output) {
+    Close(channel);
+    return;
+  }
+  FlushFile(channel);
+  ForgetOutputFile(channel);
+  CloseKeptFile(kept);
+  kept.Fd = channel.Fd;
+  channel.Fd = -1;
+  channel.Mode = ChannelMode::Closed;
+  ResetBuffer(channel);
+}
+
+void ReopenKeptFile(TextChannel& channel, KeptFile& kept) {
+  if (channel.Mode != ChannelMode::Closed) Close(channel);
+  if (kept.Fd < 0) {
+    RecordIoError(IoCode::FileNotOpen);
+    return;
+  }
+  channel.Binding = &FileBinding;
+  channel.NameTooLong = false;
+  channel.OsNameLength = 0;
+  channel.OsName[0] = 0;
+  channel.Fd = kept.Fd;
+  kept.Fd = -1;
+  channel.Mode = ChannelMode::Output;
+  RememberOutputFile(channel);
+}
+
+void CloseKeptFile(KeptFile& kept) {
+  if (kept.Fd >= 0) FileClose(kept.Fd);
+  kept.Fd = -1;
 }
 
 void WriteOutOpenFiles() {

@@ -18,7 +18,6 @@
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
 constexpr int ChannelBufferSize = 16384;
-constexpr int OsNameCapacity = 1024;
 constexpr char EndOfInputByte = 0x1A;
 // A line of the console's line input: 126 characters and the line end.
 constexpr int ConsoleLineLimit = 128;
@@ -91,7 +90,12 @@ void OpenForReading(TextChannel& channel);
 // Opens for reading without waiting for the other end of a named pipe: the probe of whether a
 // file exists or may be read never waits.
 void ProbeForReading(TextChannel& channel);
-void Create(TextChannel& channel);            // create, or cut an existing file to length 0
+void Create(TextChannel& channel);  // create, or cut an existing file to length 0
+// Create in two steps, so that the file opened can be checked before anything of it is lost:
+// open for writing, creating a missing file and keeping an existing one's bytes; then cut the
+// open file to length 0.
+void CreateKeeping(TextChannel& channel);
+void CutToEmpty(TextChannel& channel);
 void CreateNew(TextChannel& channel);         // create a file that must not exist yet (80)
 void OpenForAppending(TextChannel& channel);  // open for writing at the end
 void Close(TextChannel& channel);  // writes out what is buffered; a failure stays pending
@@ -173,6 +177,22 @@ inline void WriteLineEnd(TextChannel& channel) {  // CR LF
 // Whether the channel is open on a file, or reads the standard input, and the name leads to
 // that same file.
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
+
+// Whether the channel that reads (a file, or the standard input) has the same file open as the
+// file channel that writes.
+bool SameFileOpen(const TextChannel& reading, const TextChannel& writing);
+
+// A file channel's open file, kept aside while the channel is bound elsewhere, so that the channel
+// comes back to the very file it had, whatever its name leads to by then.
+struct KeptFile {
+  int Fd = -1;
+};
+// Closes the channel; an output file channel's buffered bytes are written out and its open file
+// is kept in `kept` instead of being closed (a file kept before is closed then).
+void CloseKeepingFile(TextChannel& channel, KeptFile& kept);
+// Binds a closed channel to the kept file again, writing on where it stopped (103 with none).
+void ReopenKeptFile(TextChannel& channel, KeptFile& kept);
+void CloseKeptFile(KeptFile& kept);
 
 // Hands buffered output of every open file channel to the operating system (end sequence).
 void WriteOutOpenFiles();

@@ -69,7 +69,9 @@ void WriteRefusal(std::string_view reason) {
   SetForeground(Black);
 }
 
-// Binds the file to the typed name with ".dat" added, in the operating system's encoding.
+// Binds the file to the typed name with ".dat" added, in the operating system's encoding: every
+// byte of it, never cut, since a byte of the code page is at most three bytes of UTF-8.
+static_assert((255 + DataFileSuffix.size()) * 3 < OsNameCapacity);
 void BindDataFile(const BoundedText<255>& typedName, TextChannel& file) {
   char codePageName[255 + DataFileSuffix.size()];
   std::string_view typed = typedName.View();

@@ -69,10 +69,11 @@ TEST_P(TypedLetters, BecomeTheProgramsByte) {
 }
 
 // The programs' own bytes come first: ő typed in the analyser is its 0x8B, not the 0x93 it only
-// shows.
+// shows. In the generator ô and Å keep code page 437's bytes, which it shows as ő and Á.
 INSTANTIATE_TEST_SUITE_P(BothCodePages, TypedLetters,
                          testing::Values(TypedLetter{Gen, "ő", 0x93}, TypedLetter{Gen, "Á", 0x8F},
                                          TypedLetter{Gen, "É", 0x90}, TypedLetter{Gen, "é", 0x82},
+                                         TypedLetter{Gen, "ô", 0x93}, TypedLetter{Gen, "Å", 0x8F},
                                          TypedLetter{Ana, "ő", 0x8B}, TypedLetter{Ana, "ű", 0xFB},
                                          TypedLetter{Ana, "É", 0x90}, TypedLetter{Ana, "é", 0x82},
                                          TypedLetter{Ana, "Ü", 0x9A}, TypedLetter{Ana, "Á", 0xB5}));

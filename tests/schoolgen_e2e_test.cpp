@@ -166,6 +166,24 @@ TEST(SchoolgenRun, TypedNameIsConvertedForTheDisk) {
   EXPECT_EQ(gen.File(std::string(onDisk, static_cast<size_t>(length))), FirstStudentFile);
 }
 
+// The bytes of ô and Å in code page 437 are the generator's ő and Á: the file's name has those.
+TEST(SchoolgenRun, TypedNameKeepsTheGeneratorsOwnLetters) {
+  struct Case {
+    const char* Typed;
+    const char* OnDisk;
+  };
+  for (Case c : {Case{"pr\x93"
+                      "ba\n1\n",
+                      "prőba.dat"},
+                 Case{"\x8F"
+                      "\n1\n",
+                      "Á.dat"}}) {
+    GeneratorRun gen(c.Typed);
+    EXPECT_EQ(gen.Run.ExitCode, 0) << c.OnDisk;
+    EXPECT_EQ(gen.File(c.OnDisk), FirstStudentFile) << c.OnDisk;
+  }
+}
+
 TEST(SchoolgenRun, CountsThatAreAccepted) {
   struct Case {
     const char* Replies;
