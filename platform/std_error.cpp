@@ -1,10 +1,8 @@
 #include "platform/std_error.h"
 
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include "platform/write_all.h"
 
 namespace {
 // The same file, or the same device reached through another node (the terminal as /dev/tty).
@@ -22,11 +20,5 @@ bool StandardErrorApart() {
 }
 
 void WriteStandardErrorNow(std::string_view bytes) {
-  pollfd watch = {2, POLLOUT, 0};
-  int ready;
-  while ((ready = ::poll(&watch, 1, 0)) < 0 && errno == EINTR) {
-  }
-  if (ready <= 0 || (watch.revents & POLLOUT) == 0) return;
-  while (::write(2, bytes.data(), bytes.size()) < 0 && errno == EINTR) {
-  }
+  WriteWithoutWaiting(2, bytes);
 }

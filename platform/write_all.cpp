@@ -81,7 +81,14 @@ int WriteAll(int fd, std::string_view bytes) {
 
 void WriteWithoutWaiting(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    // Asked first, since a blocking descriptor would wait in the write: a ready pipe or terminal
+    // takes this much at once.
+    pollfd watch = {fd, POLLOUT, 0};
+    int ready = ::poll(&watch, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (watch.revents & POLLOUT) == 0) return;
+    size_t count = bytes.size() < PIPE_BUF ? bytes.size() : PIPE_BUF;
+    ssize_t written = ::write(fd, bytes.data(), count);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(written));

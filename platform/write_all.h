@@ -11,7 +11,8 @@
 // way out shares one short limit, so that a reader that never comes holds nobody.
 int WriteAll(int fd, std::string_view bytes);
 
-// What `fd` takes at once, never waiting; for a signal's handler (async-signal-safe).
+// What `fd` takes at once, never waiting, also when it is a blocking pipe or terminal that its
+// reader stopped reading; for a signal's handler (async-signal-safe) and the way out.
 void WriteWithoutWaiting(int fd, std::string_view bytes);
 
 // Whether output written to `fd` reaches a terminal. The one place that asks.

@@ -32,8 +32,10 @@ inline void MoveEnds(char* to, const char* from, size_t n) {
 }
 
 inline void MoveShort(char* to, const char* from, size_t n) {
-  if (n > 32) {
+  if (n > 64) {
     std::memmove(to, from, n);
+  } else if (n >= 32) {
+    MoveEnds<32>(to, from, n);
   } else if (n >= 16) {
     MoveEnds<16>(to, from, n);
   } else if (n >= 8) {

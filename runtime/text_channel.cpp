@@ -11,10 +11,9 @@
 
 TextChannel StandardInput;
 TextChannel StandardOutput;
-Destination NoDestination;
 
 namespace {
-char StandardOutputBytes[StandardOutputBufferSize];
+alignas(64) char StandardOutputBytes[StandardOutputBufferSize];
 }  // namespace
 
 Destination StandardOutputDestination = {
@@ -325,6 +324,7 @@ void RegisterConsole(const ConsoleDevices& devices) {
 
 void BindToTextConsole(TextChannel& channel) {
   channel.Binding = &TextConsoleBinding;
+  channel.Fd = -1;
   channel.OsNameLength = 0;
 }
 
@@ -335,6 +335,7 @@ void Bind(TextChannel& channel, std::string_view osName) {
   std::memcpy(channel.OsName, osName.data(), length);
   channel.OsName[length] = 0;
   channel.OsNameLength = static_cast<uint16_t>(length);
+  channel.Fd = -1;
   if (osName.empty()) {
     channel.Binding = &StandardStreamBinding;
   } else if (IsConsoleDeviceName(osName)) {
@@ -386,7 +387,7 @@ void Close(TextChannel& channel) {
   }
   if (binding.Close != nullptr) binding.Close(channel);
   channel.Mode = ChannelMode::Closed;
-  channel.Out = &NoDestination;
+  channel.Out = nullptr;
   ResetBuffer(channel);
 }
 
@@ -466,7 +467,7 @@ void CloseKeepingFile(TextChannel& channel, KeptFile& kept) {
   kept.Refused = channel.File.Refused;
   channel.Fd = -1;
   channel.Mode = ChannelMode::Closed;
-  channel.Out = &NoDestination;
+  channel.Out = nullptr;
   ResetBuffer(channel);
 }
 

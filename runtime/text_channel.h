@@ -16,7 +16,7 @@
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
 // A file's buffer, handed to the system in whole blocks of this size; the same for reading.
-constexpr int ChannelBufferSize = 16384;
+constexpr int ChannelBufferSize = 131072;
 constexpr char EndOfInputByte = 0x1A;
 // A line of the console's line input: 126 characters and the line end.
 constexpr int ConsoleLineLimit = 128;
@@ -38,8 +38,8 @@ using DestinationWriter = int (*)(Destination& to, std::string_view bytes);
 struct Destination {
   char* Bytes = nullptr;
   int End = 0;
-  int Capacity = 0;  // 0: every write goes to the writer at once
-  int Fd = -1;
+  int Capacity = 0;      // 0: every write goes to the writer at once
+  int Fd = 0;            // set with the writer
   bool Refused = false;  // a write was refused: nothing more goes out, so what went is a prefix
   bool AfterCr = false;  // the glyph writer's CR, kept between writes
   DestinationWriter Writer = nullptr;
@@ -105,14 +105,13 @@ void WriteToStandardStream(std::string_view bytes);
 // Hands on the standard output's buffer (end sequence, before a wait).
 void HandOnStandardOutput();
 
-// Written by no channel: a closed channel, or one open for input, so its writes go the slow way.
-extern Destination NoDestination;
-
+// Every member starts at zero, so that the channels and their buffers take no room in the
+// program's file; the descriptor is set when the channel is bound.
 struct TextChannel {
   const ChannelBinding* Binding = nullptr;  // null: not bound
-  Destination* Out = &NoDestination;
+  Destination* Out = nullptr;  // null: no output (closed, or open for input), the slow way
   ChannelMode Mode = ChannelMode::Closed;
-  int Fd = -1;
+  int Fd = 0;
   bool InputEnded = false;  // the end of file or the byte 0x1A has been reached
   bool SkipLf = false;      // a CR ended the last line: an LF right after it belongs to it
   bool NameTooLong = false;
@@ -121,7 +120,7 @@ struct TextChannel {
   uint16_t OsNameLength = 0;
   Destination File;                  // a file's own destination, over Buffer
   char OsName[OsNameCapacity] = {};  // the name as handed to the operating system
-  char Buffer[ChannelBufferSize] = {};
+  alignas(64) char Buffer[ChannelBufferSize] = {};
 };
 
 // The standard input and output channels of the run-time support.
@@ -180,11 +179,12 @@ inline void PutField(char* to, std::string_view text, size_t blanks) {
 [[gnu::always_inline]] inline void Write(TextChannel& channel, std::string_view text,
                                          int width = 0) {
   size_t blanks = FieldBlanks(text.size(), width);
-  Destination& out = *channel.Out;
+  Destination* out = channel.Out;
   size_t size = blanks + text.size();
-  if (size <= static_cast<size_t>(out.Capacity - out.End) && PendingIoCode == 0) [[likely]] {
-    PutField(out.Bytes + out.End, text, blanks);
-    out.End += static_cast<int>(size);
+  if (out != nullptr && size <= static_cast<size_t>(out->Capacity - out->End) && PendingIoCode == 0)
+      [[likely]] {
+    PutField(out->Bytes + out->End, text, blanks);
+    out->End += static_cast<int>(size);
     return;
   }
   WriteThroughDevice(channel, text, blanks);

@@ -3,6 +3,8 @@
 // test and the creation are probes, and the refusal lines are left unchecked.
 #include "schoolgen/generator.h"
 
+#include <cstring>
+
 #include "common/console.h"
 #include "platform/codepage.h"
 #include "runtime/io_error.h"
@@ -141,34 +143,94 @@ namespace {
 // One text of each for every student, filled in place.
 BoundedText<40> StudentName;
 BoundedText<PersonalIdLength> StudentId;
+
+// A student's bytes are made whole and handed to each channel in one write: the file's two lines,
+// and the screen's row after its number (which has an attribute of its own).
+constexpr size_t StudentBytesLimit = 32 + 40 + 1 + PersonalIdLength + 2 + 32;
+static_assert(NameWidth <= 32);
+
+// The name's bytes at `at`: a fixed block when the name fits it (its text has the room to be
+// read), else the exact copy. What the block carries past the name is written over after it.
+constexpr size_t NameBlock = 32;
+void PutName(char* at, const BoundedText<40>& name) {
+  if (name.Length <= NameBlock) [[likely]] {
+    std::memcpy(at, name.Bytes, NameBlock);
+  } else {
+    MoveShort(at, name.Bytes, name.Length);
+  }
+}
+
+size_t PutFileLines(char* at, const BoundedText<40>& name,
+                    const BoundedText<PersonalIdLength>& id) {
+  PutName(at, name);
+  char* next = at + name.Length;
+  std::memcpy(next, "\r\n", 2);
+  std::memcpy(next + 2, id.Bytes, PersonalIdLength);
+  std::memcpy(next + 2 + PersonalIdLength, "\r\n", 2);
+  return name.Length + 2 + PersonalIdLength + 2;
+}
+
+// The name right-aligned in its field, the separator, the number (it fills its field), CR LF.
+static_assert(PersonalIdWidth == PersonalIdLength);
+size_t PutScreenRow(char* at, const BoundedText<40>& name,
+                    const BoundedText<PersonalIdLength>& id) {
+  size_t blanks = FieldBlanks(name.Length, NameWidth);
+  std::memset(at, ' ', NameBlock);
+  PutName(at + blanks, name);
+  char* next = at + blanks + name.Length;
+  next[0] = RowSeparator.View()[0];
+  std::memcpy(next + 1, id.Bytes, PersonalIdLength);
+  std::memcpy(next + 1 + PersonalIdLength, "\r\n", 2);
+  return blanks + name.Length + 1 + PersonalIdLength + 2;
+}
+
+// The row's number right-aligned in its field, counted on from the row before: most steps
+// change the last digit only. Any other number is made afresh.
+struct CountedNumber {
+  static constexpr int Size = WholeNumberDigits;
+  char Digits[Size];
+  int First = Size;   // the first digit
+  int32_t Value = 0;  // none yet
+};
+CountedNumber RowNumber;
+
+std::string_view RowNumberField(int32_t number) {
+  CountedNumber& counted = RowNumber;
+  if (counted.Value > 0 && static_cast<int64_t>(counted.Value) + 1 == number) [[likely]] {
+    int at = CountedNumber::Size - 1;
+    while (at >= counted.First && counted.Digits[at] == '9') counted.Digits[at--] = '0';
+    if (at < counted.First) {
+      counted.First = at;
+      counted.Digits[at] = '1';
+    } else {
+      counted.Digits[at]++;
+    }
+  } else {
+    char digits[WholeNumberDigits];
+    std::string_view text = WholeNumberText(number, digits);
+    std::memset(counted.Digits, ' ', CountedNumber::Size);
+    counted.First = static_cast<int>(CountedNumber::Size - text.size());
+    std::memcpy(counted.Digits + counted.First, text.data(), text.size());
+  }
+  counted.Value = number;
+  int start = counted.First < CountedNumber::Size - NumberWidth ? counted.First
+                                                                : CountedNumber::Size - NumberWidth;
+  return {counted.Digits + start, static_cast<size_t>(CountedNumber::Size - start)};
+}
 }  // namespace
 
 void WriteStudent(int32_t number) {
   Highlight();
-  WriteNumber(StandardOutput, number, NumberWidth);
+  Write(StandardOutput, RowNumberField(number));
   RequiredStep();
   NormalText();
 
-  BoundedText<40>& name = StudentName;
-  RandomName(name);
-  Write(DataFile, name.View());
+  RandomName(StudentName);
+  RandomPersonalId(IsFemale ? '2' : '1', StudentId);
+  char bytes[StudentBytesLimit];
+  Write(DataFile, {bytes, PutFileLines(bytes, StudentName, StudentId)});
   RequiredStep();
-  WriteLineEnd(DataFile);
-  RequiredStep();
-  Write(StandardOutput, name.View(), NameWidth);
-  RequiredStep();
-  Write(StandardOutput, RowSeparator.View());
-  RequiredStep();
-
-  BoundedText<PersonalIdLength>& id = StudentId;
-  RandomPersonalId(IsFemale ? '2' : '1', id);
-  Write(DataFile, id.View());
-  RequiredStep();
-  WriteLineEnd(DataFile);
-  RequiredStep();
-  Write(StandardOutput, id.View(), PersonalIdWidth);
-  RequiredStep();
-  WriteLineEnd(StandardOutput);
+  Write(StandardOutput, {bytes, PutScreenRow(bytes, StudentName, StudentId)});
   RequiredStep();
 }
 

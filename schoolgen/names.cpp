@@ -56,13 +56,18 @@ constexpr uint16_t AllGivenRows = 58;
 // Rows are short: a fixed block carries any of them in one load and store, and the length
 // decides what counts. Near the capacity the exact copy takes over.
 constexpr int RowBlock = 16;
-void AppendRow(BoundedText<40>& name, const BoundedText<40>& row) {
-  if (row.Length <= RowBlock && name.Length + RowBlock <= 40) {
+[[gnu::always_inline]] inline void AppendRow(BoundedText<40>& name, const BoundedText<40>& row) {
+  if (row.Length <= RowBlock && name.Length + RowBlock <= 40) [[likely]] {
     std::memcpy(name.Bytes + name.Length, row.Bytes, RowBlock);
     name.Length = static_cast<uint8_t>(name.Length + row.Length);
   } else {
     name.Append(row.View());
   }
+}
+
+[[gnu::always_inline]] inline void AppendBlank(BoundedText<40>& name) {
+  if (name.Length < 40) [[likely]]
+    name.Bytes[name.Length++] = ' ';
 }
 
 // Nagyné Farkas Anna: her own family name and a woman's given name follow his family name.
@@ -71,14 +76,14 @@ void AppendOwnName(BoundedText<40>& name) {
   int givenRow = RandomInt(WomensRows) + 1;
   name.Append(WifeSuffixAndBlank.View());
   AppendRow(name, FamilyNames[familyRow]);
-  name.Append(" ");
+  AppendBlank(name);
   AppendRow(name, GivenNames[givenRow]);
 }
 
 // Nagy Ferencné: a man's given name with the suffix.
 void AppendHusbandsName(BoundedText<40>& name) {
   int givenRow = RandomInt(MensRows) + LastWomansRow + 1;
-  name.Append(" ");
+  AppendBlank(name);
   AppendRow(name, GivenNames[givenRow]);
   name.Append(WifeSuffix.View());
 }
@@ -86,7 +91,7 @@ void AppendHusbandsName(BoundedText<40>& name) {
 void AppendPlainName(BoundedText<40>& name) {
   int givenRow = RandomInt(AllGivenRows) + 1;
   IsFemale = givenRow <= LastWomansRow;
-  name.Append(" ");
+  AppendBlank(name);
   AppendRow(name, GivenNames[givenRow]);
 }
 }  // namespace

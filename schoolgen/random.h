@@ -20,7 +20,10 @@ inline uint32_t NextRandomState() {
 // One step, then floor(state * n / 2^32): 0 to n - 1, taken from the high bits of the state.
 inline uint16_t RandomInt(uint16_t n) {
   uint64_t product = static_cast<uint64_t>(NextRandomState()) * n;
-  return static_cast<uint16_t>(product >> 32);
+  auto value = static_cast<uint16_t>(product >> 32);
+  // Below n, since the state is below 2^32: said so, a table's range check on it folds away.
+  if (value >= n) __builtin_unreachable();
+  return value;
 }
 
 // One step, then state / 2^32 exactly: [0, 1) in multiples of 2^-32. 2^-32 is exact in a

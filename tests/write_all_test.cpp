@@ -3,7 +3,9 @@
 // can script what each call does.
 #include "platform/write_all.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,4 +83,42 @@ INSTANTIATE_TEST_SUITE_P(
                     // A write that takes nothing makes no progress: refused, not tried again.
                     WriteCase{"NothingTaken", {{200}, {0}}, IoCode::DiskWrite, 2, 200}),
     [](const testing::TestParamInfo<WriteCase>& param) { return param.param.Name; });
+
+// The way out writes to a reader that may have stopped: a blocking pipe that is full takes
+// nothing and the writer goes on at once; one with room takes every byte. Run in a child that an
+// alarm ends, so that a writer that waits fails the test instead of holding it.
+TEST(WriteWithoutWaiting, FullBlockingPipeIsLeftAtOnce) {
+  for (bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full" : "with room");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    size_t before = 0;
+    if (full) {
+      int flags = fcntl(ends[1], F_GETFL);
+      fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+      const std::string block(4096, 'f');
+      for (ssize_t put; (put = write(ends[1], block.data(), block.size())) > 0;)
+        before += static_cast<size_t>(put);
+      fcntl(ends[1], F_SETFL, flags);  // blocking again, as the standard error usually is
+    }
+    const std::string line(100, 'x');
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(20);
+      WriteWithoutWaiting(ends[1], line);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer waited";
+    close(ends[1]);
+    size_t arrived = 0;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+      arrived += static_cast<size_t>(got);
+    close(ends[0]);
+    EXPECT_EQ(arrived, before + (full ? 0 : line.size()));
+  }
+}
 }  // namespace

@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "faults/fault_support.h"
+#include "runtime/text_channel.h"
 
 namespace {
 const std::string Generator = SCHOOLGEN_PATH;
-constexpr long ChannelBlock = 16384;  // the channel's buffer
-const std::string Typed = "adat\n3000\n";
+constexpr long ChannelBlock = ChannelBufferSize;
+// Some 27 bytes a student: three whole blocks and part of a fourth, whatever the block's size.
+const std::string Typed = "adat\n" + std::to_string(ChannelBlock / 8) + "\n";
 
 ProgramRun Generate(const TempDir& dir, const FaultLimits& limits = {}) {
   return RunProgram(Generator, {}, Typed, FaultOptions(dir, limits));
