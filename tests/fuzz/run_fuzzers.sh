@@ -24,7 +24,7 @@ for target in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "$here/corpus/$target"/* "$work/corpus/"
-  # Longer inputs reach past the channel's 16 KiB buffer, which the targets also do by shifting.
+  # Longer inputs reach past the channel's buffer, which the targets also do by shifting.
   timeout -k 10 $((seconds + 60)) "$build/${target}_fuzzer" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1 &
