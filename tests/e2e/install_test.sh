@@ -3,7 +3,7 @@
 # generation to report, configures the sources with the README's build commands, checks that the
 # manual pages render without a warning, builds the Debian package, checks it with lintian and,
 # as root, installs and removes it.
-#   tests/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE, CTEST and CPACK may name the tools)
+#   tests/e2e/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE, CTEST and CPACK may name the tools)
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
