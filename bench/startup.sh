@@ -9,7 +9,8 @@
 #    the overhead. Aim: overhead at most 5 ms. An empty program shows what any process costs.
 # 2. schooldb with three parameters reads from the keyboard; with no terminal and an empty
 #    standard input it stops at its first prompt with run-time error 100. Only timed when it
-#    does stop that way (once the analyser exists). Aim: at most four ticks (220 ms) plus 5 ms.
+#    does stop that way (once the analyser exists). Aim: a median of at most 170 ms (the two
+#    calibrations take two ticks from a random moment of a tick: 110 to 165 ms).
 set -euo pipefail
 
 build=${1:-build}
@@ -31,7 +32,8 @@ cat >"$probe_dir/probe.cpp" <<'CPP'
 
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
-#include "runtime/system.h"
+#include "runtime/run_end.h"
+#include "runtime/run_start.h"
 
 static long long NowUs() {
   timespec now;
@@ -66,7 +68,7 @@ summary() {  # label, then values in microseconds
   shift
   printf '%s\n' "$@" | sort -n | awk -v label="$label" '
     { v[NR] = $1; sum += $1 }
-    END { printf "%-34s mean %7.1f ms  median %7.1f ms  max %7.1f ms  (%d runs)\n",
+    END { printf "%-38s mean %7.1f ms  median %7.1f ms  max %7.1f ms  (%d runs)\n",
           label, sum / NR / 1000, v[int((NR + 1) / 2)] / 1000, v[NR] / 1000, NR }'
 }
 
@@ -96,7 +98,7 @@ if [[ -x $schooldb ]]; then
       dealign
       walls+=("$(wall_us "$schooldb" a b c)")
     done
-    summary "schooldb a b c (aim <= 225 ms)" "${walls[@]}"
+    summary "schooldb a b c (aim: median <= 170 ms)" "${walls[@]}"
   else
     echo "schooldb a b c ended with $code, not run-time error 100: not timed"
   fi

@@ -9,8 +9,9 @@ namespace {
 uint16_t LoopsPerMsOfConsole = 0;
 }  // namespace
 
+// Counts from the edge the delay guard's calibration ended on while its tick still runs.
 void CalibrateConsoleDelay() {
-  uint8_t expected = WaitForTickEdge();
+  uint8_t expected = TickEdgeToCountFrom();
   uint32_t passes = ~CountDownLoop(0xFFFFFFFF, TickLowByte, expected);
   TRegisters registers{};
   registers.DX = static_cast<uint16_t>(passes >> 16);

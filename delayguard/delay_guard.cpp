@@ -9,10 +9,12 @@ DivideHandler PrevDivideHandler = nullptr;
 namespace {
 constexpr uint32_t CalibrationStart = 0xFFFFFFE4;  // -28: adds 27 passes to the measured count
 
-// Counts the passes of one whole tick, from one tick edge to the next.
+// Counts the passes of one whole tick, from one tick edge to the next, and notes the edge it
+// ended on, where the console's calibration can start counting at once.
 void Calibrate() {
   uint8_t expected = WaitForTickEdge();
   uint32_t left = CountDown(CalibrationStart, TickLowByte, expected);
+  if (left != 0xFFFFFFFF) NoteTickEdge();
   LoopsPerMs = LoopsFromCount(~left);
 }
 

@@ -37,6 +37,25 @@ inline uint8_t WaitForTickEdge() {
   return now;
 }
 
+// The tick count at whose edge a calibration last ended, NoTickEdge before any. A calibration
+// that starts while that tick still runs counts from its edge instead of waiting a whole tick.
+constexpr uint32_t NoTickEdge = 0xFFFFFFFF;
+inline std::atomic<uint32_t> EndedOnTickEdge{NoTickEdge};
+
+inline void NoteTickEdge() {
+  EndedOnTickEdge.store(ReadTickCount(), std::memory_order_relaxed);
+}
+
+// The low byte of the tick to count from: the noted edge's while its tick runs, else the next
+// edge's, waited for.
+inline uint8_t TickEdgeToCountFrom() {
+  uint32_t noted = EndedOnTickEdge.load(std::memory_order_relaxed);
+  uint8_t now = TickLowByte.load(std::memory_order_relaxed);
+  if (noted != NoTickEdge && noted == ReadTickCount() && now == static_cast<uint8_t>(noted))
+    return now;
+  return WaitForTickEdge();
+}
+
 // The machine's measure of time: one pass is one 32-bit decrement and one byte comparison. Stops
 // when the count passes below zero (returns FFFFFFFFh) or when the watched byte differs from
 // `expected`; returns what is left. Calibrations and waits run this very code, so that a pass

@@ -125,7 +125,7 @@ int CrLfLines(const std::string& bytes) {
 RunOptions In2026(const TempDir& dir) {
   RunOptions options;
   options.WorkDir = dir.Path();
-  options.Prefix = {"faketime", "2026-06-01 12:00:00"};
+  options.FakedClock = "@2026-06-01 12:00:00";
   return options;
 }
 

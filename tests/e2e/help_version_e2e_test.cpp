@@ -69,7 +69,7 @@ TEST(HelpAndVersion, AFileNamedSoIsReachedByItsPath) {
   WriteFileBytes(dir.File("--help"), ReadFileBytes(Fixtures + "/school5.dat"));
   RunOptions options;
   options.WorkDir = dir.Path();
-  options.Prefix = {"faketime", "2001-06-01 12:00:00"};  // the year of the expected report
+  options.FakedClock = "@2001-06-01 12:00:00";  // the year of the expected report
   ProgramRun run = RunProgram(SCHOOLDB_PATH, {"./--help", "report.txt"}, "", options);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(ReadFileBytes(dir.File("report.txt")), ReadFileBytes(Fixtures + "/school5.report"));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, runs the installed programs with no terminal from
 # generation to report, configures the sources with the README's build commands, checks that the
-# manual pages render without a warning, builds the Debian package, checks it with lintian and,
-# as root, installs and removes it.
+# manual pages render without a warning, builds the Debian package and checks it with lintian.
+# Only where SCHOOL_PACKAGE_ROUND_TRIP=1 (scripts/test sets it) and as root does it also install
+# the package on this machine and remove it again: a by-hand ctest changes nothing outside.
 #   tests/e2e/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE, CTEST and CPACK may name the tools)
 set -uo pipefail
 
@@ -155,7 +156,9 @@ else
   echo "lintian check skipped: lintian is not installed"
 fi
 
-if [[ $(id -u) != 0 ]]; then
+if [[ ${SCHOOL_PACKAGE_ROUND_TRIP:-0} != 1 ]]; then
+  echo "package round trip skipped: only scripts/test (SCHOOL_PACKAGE_ROUND_TRIP=1) installs"
+elif [[ $(id -u) != 0 ]]; then
   echo "package round trip skipped: dpkg -i needs root"
 elif dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
   [[ -e /usr/bin/schoolgen || -e /usr/bin/schooldb ]]; then

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "support/run_program.h"
@@ -29,7 +30,11 @@ TEST(LocalCalendar, AgesUseTheLocalYearAroundNewYear) {
     TempDir dir;
     RunOptions options;
     options.WorkDir = dir.Path();
-    options.Prefix = {"env", std::string("TZ=") + c.Zone, "faketime", c.LocalMoment};
+    options.Env = {std::string("TZ=") + c.Zone};
+    // The moment read in the zone, as an offset from now, which no later TZ of a program moves.
+    std::string epoch = RunProgram("date", {"-d", c.LocalMoment, "+%s"}, "", options).Stdout;
+    options.FakedClock = std::to_string(std::stoll(epoch) - std::time(nullptr));
+    if (options.FakedClock[0] != '-') options.FakedClock.insert(0, "+");
     // The moment must lie in two years, or the case proves nothing (a missing zone is UTC).
     ASSERT_EQ(RunProgram("date", {"+%Y"}, "", options).Stdout, std::to_string(c.LocalYear) + "\n");
     ASSERT_EQ(RunProgram("date", {"-u", "+%Y"}, "", options).Stdout,
@@ -43,4 +48,24 @@ TEST(LocalCalendar, AgesUseTheLocalYearAroundNewYear) {
     EXPECT_NE(run.Stdout.find(SchoolRow("Nagy Bela", "10001010002", boy)), std::string::npos);
     EXPECT_TRUE(run.Stdout.ends_with("  Kora:" + std::to_string(boy) + "\r\n"));
   }
+}
+
+// A clock set back before every pupil's year of birth: the ages are 0, not below it, and the
+// oldest girl and boy are still found (a negative age would count as nobody).
+TEST(LocalCalendar, AClockBeforeEveryBirthYearGivesAgeZeroAndStillFindsTheOldest) {
+  TempDir dir;
+  RunOptions options;
+  options.WorkDir = dir.Path();
+  options.FakedClock = "@1980-06-01 12:00:00";
+  WriteFileBytes(dir.File("in.dat"),
+                 "2\r\nKiss Anna\r\n28501011234\r\nNagy Bela\r\n19001010002\r\n");
+  ProgramRun run = RunProgram(SCHOOLDB_PATH, {"in.dat", "r.txt"}, "", options);
+  ASSERT_EQ(run.ExitCode, 0);
+  EXPECT_NE(run.Stdout.find(SchoolRow("Kiss Anna", "28501011234", 0)), std::string::npos);
+  EXPECT_NE(run.Stdout.find(SchoolRow("Nagy Bela", "19001010002", 0)), std::string::npos);
+  std::string report = ReadFileBytes(dir.File("r.txt"));
+  EXPECT_TRUE(
+      report.ends_with("\r\nLegid\x8Bsb l\xA0ny: Kiss Anna (28501011234) \r\n  Kora:0\r\n"
+                       "\r\nLegid\x8Bsb fi\xA3: Nagy Bela (19001010002) \r\n  Kora:0\r\n"))
+      << report.substr(report.size() > 200 ? report.size() - 200 : 0);
 }

@@ -15,7 +15,7 @@ const std::string Fixtures = FIXTURES_DIR;
 RunOptions InYear2001(const TempDir& dir) {
   RunOptions options;
   options.WorkDir = dir.Path();
-  options.Prefix = {"faketime", "2001-06-01 12:00:00"};
+  options.FakedClock = "@2001-06-01 12:00:00";
   return options;
 }
 

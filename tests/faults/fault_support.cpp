@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -137,6 +138,33 @@ bool WaitForFileSize(const std::string& path, long bytes, double seconds) {
   for (;;) {
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && info.st_size >= bytes) return true;
+    if (Now() > deadline) return false;
+    SleepMs(5);
+  }
+}
+
+bool WaitForBytesRead(pid_t pid, long bytes, double seconds) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/io";
+  double deadline = Now() + seconds;
+  for (;;) {
+    long read = -1;
+    if (std::sscanf(ReadFileBytes(path).c_str(), "rchar: %ld", &read) == 1 && read > bytes)
+      return true;
+    if (Now() > deadline) return false;
+    SleepMs(5);
+  }
+}
+
+bool WaitForPipeOpen(pid_t pid, double seconds) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  double deadline = Now() + seconds;
+  for (;;) {
+    long call = -1;
+    std::string where = ReadFileBytes(proc + "/wchan");
+    // wchan reads "0" where the kernel hides its symbols: the call alone then decides.
+    if (std::sscanf(ReadFileBytes(proc + "/syscall").c_str(), "%ld", &call) == 1 &&
+        call == SYS_openat && (where == "wait_for_partner" || where == "0"))
+      return true;
     if (Now() > deadline) return false;
     SleepMs(5);
   }

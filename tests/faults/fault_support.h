@@ -65,6 +65,13 @@ class RunningProgram {
 // Polls until the file at `path` holds at least `bytes`; false when the time runs out.
 bool WaitForFileSize(const std::string& path, long bytes, double seconds);
 
+// Polls until `pid` has read more than `bytes` in all (/proc's rchar), as a program caught in
+// endless input soon has and its start-up never does; false when the time runs out.
+bool WaitForBytesRead(pid_t pid, long bytes, double seconds);
+
+// Polls until `pid` sleeps in an open of a named pipe that waits for its other end.
+bool WaitForPipeOpen(pid_t pid, double seconds);
+
 // The ways a run is asked to stop, and the exit code each one ends it with.
 struct StopSignal {
   const char* Name;

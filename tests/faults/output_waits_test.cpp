@@ -2,6 +2,7 @@
 // and a standard output handed over non-blocking loses nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -24,6 +25,19 @@ bool WaitForBlockedWrite(pid_t pid, double seconds) {
     if (std::sscanf(ReadFileBytes(path).c_str(), "%ld 0x%lx", &number, &fd) == 2 &&
         number == SYS_write && fd == 1)
       return true;
+    timespec pause = {0, 5000000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
+// Polls until `pid` is in `state` (the third field of /proc's stat).
+bool WaitForState(pid_t pid, char state, double seconds) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  for (int tries = static_cast<int>(seconds * 200); tries > 0; --tries) {
+    std::string stat = ReadFileBytes(path);
+    size_t end = stat.rfind(')');
+    if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == state) return true;
     timespec pause = {0, 5000000};
     nanosleep(&pause, nullptr);
   }
@@ -82,4 +96,23 @@ TEST(OutputWaits, ANonBlockingStandardOutputGetsEveryByte) {
   EXPECT_EQ(program.Wait(20), 0);
   EXPECT_EQ(screen.size(), normal.Stdout.size());
   EXPECT_TRUE(screen == normal.Stdout) << "the screen differs from a normal run's";
+}
+
+// A signal that meets the screen write while the pipe has room for a little but not for the
+// rest: the way out puts in no more than the pipe takes at once, and never waits for the reader,
+// which has stopped. The pipe holds one page, so what is left of the write is more than the room
+// made; the program is held stopped while the room is made, so that it cannot take the room
+// before the signal comes.
+TEST(OutputWaits, TheWayOutTakesOnlyWhatAPipeWithSomeRoomTakesAtOnce) {
+  PipedGenerator run(2000000);
+  ASSERT_EQ(fcntl(run.ReadEnd, F_SETPIPE_SZ, 4096), 4096);
+  RunningProgram program(Generator, {}, run.dir.File("typed.txt"), run.Pipe, run.dir.Path());
+  ASSERT_TRUE(WaitForBlockedWrite(program.Pid(), 20)) << "the screen write never waited";
+  program.Signal(SIGSTOP);
+  ASSERT_TRUE(WaitForState(program.Pid(), 'T', 20)) << "the program did not stop";
+  char page[4096];
+  ASSERT_GT(read(run.ReadEnd, page, sizeof page), 0);
+  program.Signal(SIGTERM);
+  program.Signal(SIGCONT);
+  EXPECT_EQ(program.Wait(20), 143) << "the way out waited for the reader";
 }

@@ -497,8 +497,8 @@ TEST(StopWhileOpening, ReportPipeWithNoReaderEndsOnASignal) {
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
     RunningProgram program(Analyser, {"in.dat", "pipe"}, dir.File("typed.txt"),
                            dir.File("screen.txt"), dir.Path());
-    // Long past the start-up, so the open of the pipe is what the signal meets.
-    usleep(1000 * 1000);
+    // The open of the pipe is what the signal meets.
+    ASSERT_TRUE(WaitForPipeOpen(program.Pid(), 30)) << c.Name;
     program.Signal(c.Signal);
     EXPECT_EQ(program.Wait(10), c.Code) << c.Name;
     std::string screen = ReadFileBytes(dir.File("screen.txt"));

@@ -183,3 +183,49 @@ TEST(GeneratorSignals, StopDuringGenerationKeepsWhatWasWritten) {
     EXPECT_EQ(screen.ends_with("^C\r\n"), c.Signal == SIGINT) << c.Name;
   }
 }
+
+// The last whole student line of a generator's screen: "  N   name" 0xB1 and the 11 digits.
+// Its running number and the database record it stands for; 0 when there is none.
+int LastListedStudent(const std::string& screen, std::string& record) {
+  for (size_t end = screen.rfind("\r\n"); end != std::string::npos && end > 0;
+       end = screen.rfind("\r\n", end - 1)) {
+    size_t start = screen.rfind("\r\n", end - 1);
+    start = start == std::string::npos ? 0 : start + 2;
+    std::string line = screen.substr(start, end - start);
+    if (line.size() < 14 || line[line.size() - 12] != '\xB1') continue;
+    size_t numberStart = line.find_first_not_of(' ');
+    size_t numberEnd = line.find(' ', numberStart);
+    size_t nameStart = line.find_first_not_of(' ', numberEnd);
+    if (numberEnd == std::string::npos || nameStart == std::string::npos) continue;
+    record = line.substr(nameStart, line.size() - 12 - nameStart) + "\r\n" +
+             line.substr(line.size() - 11) + "\r\n";
+    return std::stoi(line.substr(numberStart, numberEnd - numberStart));
+  }
+  return 0;
+}
+
+// A termination request in the middle of a long run: every student that the screen listed is in
+// the database file too, in the same place, since the way out writes out the open files' buffers.
+TEST(StopWhileGenerating, TheFileHoldsEveryStudentTheScreenListed) {
+  for (const auto& stop : StopSignals) {
+    SCOPED_TRACE(stop.Name);
+    TempDir dir;
+    WriteFileBytes(dir.File("typed.txt"), "adat\n100000000\n");
+    RunningProgram program(Generator, {}, dir.File("typed.txt"), dir.File("screen.txt"),
+                           dir.Path());
+    ASSERT_TRUE(WaitForFileSize(dir.File("adat.dat"), 1 << 20, 30));
+    program.Signal(stop.Signal);
+    ASSERT_EQ(program.Wait(20), stop.Code);
+    std::string record;
+    int listed = LastListedStudent(ReadFileBytes(dir.File("screen.txt")), record);
+    ASSERT_GT(listed, 0) << "no student on the screen";
+    // The file: the count line, then two lines a student.
+    std::string file = ReadFileBytes(dir.File("adat.dat"));
+    size_t at = file.find("\r\n");
+    for (int line = 0; line < 2 * (listed - 1) && at != std::string::npos; ++line)
+      at = file.find("\r\n", at + 2);
+    ASSERT_NE(at, std::string::npos)
+        << "the file lacks students the screen listed up to " << listed;
+    EXPECT_EQ(file.substr(at + 2, record.size()), record) << "student " << listed;
+  }
+}

@@ -96,7 +96,8 @@ TEST(EndlessInput, StopsOnASignal) {
       RunningProgram program("/usr/bin/setpriv", args,
                              c.FromStandardInput ? "/dev/zero" : dir.File("none.txt"),
                              dir.File("screen.txt"), dir.Path());
-      usleep(500 * 1000);
+      // Far past its start-up, so the signal meets the endless read.
+      ASSERT_TRUE(WaitForBytesRead(program.Pid(), 4 << 20, 30)) << label;
       program.Signal(stop.Signal);
       EXPECT_EQ(program.Wait(10), stop.Code) << label;
     }

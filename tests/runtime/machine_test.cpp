@@ -63,7 +63,7 @@ std::string ThisTestProgram() {
 // One disabled probe of this program, run alone under a faked wall clock.
 ProgramRun RunUnderFakedClock(const char* start, const char* probe) {
   RunOptions options;
-  options.Prefix = {"faketime", "-f", start};
+  options.FakedClock = start;
   // A sanitizer build would refuse the preloaded clock library ahead of its own.
   options.Env = {"ASAN_OPTIONS=verify_asan_link_order=0"};
   return RunProgram(ThisTestProgram(),

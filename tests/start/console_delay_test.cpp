@@ -68,3 +68,42 @@ TEST(ConsoleCalibration, TheGuardLetsItFinishOnceThenHandsTheTrapBack) {
       },
       ::testing::ExitedWithCode(200), "calibrated: [0-9]+\n(.|\n)*Runtime error 200 at");
 }
+
+// The guard's calibration ends on a tick edge; the console's counts from that edge to the next,
+// so the two take two ticks and not three. A run held off the processor for a whole tick between
+// them has to wait for a fresh edge, so a few tries are allowed.
+TEST(ConsoleCalibration, CountsFromTheEdgeTheGuardEndedOn) {
+  EXPECT_EXIT(
+      {
+        StartMachine();
+        constexpr int Tries = 3;
+        for (int i = 0; i < Tries; ++i) {
+          LoopsPerMs = 0;
+          DelayGuardStart();
+          uint32_t guardEnded = ReadTickCount();
+          CalibrateConsoleDelay();
+          uint32_t ticks = ReadTickCount() - guardEnded;
+          std::fprintf(stderr, "the console's calibration took %u ticks\n", ticks);
+          if (ticks == 1) _exit(0);
+        }
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(0), "took 1 ticks");
+}
+
+// Once the guard's tick is over, its edge is no start for a whole tick: the console waits for an
+// edge of its own and counts the tick after it.
+TEST(ConsoleCalibration, AfterTheGuardsTickWaitsForAnEdgeOfItsOwn) {
+  EXPECT_EXIT(
+      {
+        StartMachine();
+        DelayGuardStart();
+        WaitForTickEdge();
+        uint32_t start = ReadTickCount();
+        CalibrateConsoleDelay();
+        uint32_t ticks = ReadTickCount() - start;
+        std::fprintf(stderr, "the console's calibration took %u ticks\n", ticks);
+        _exit(ticks >= 2 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "took [0-9]+ ticks");
+}

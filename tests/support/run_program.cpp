@@ -2,18 +2,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,6 +29,43 @@ double Now() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
+
+// The clock library's state shared by the processes of one run: a semaphore and an eight-byte
+// count, made here under names of this test process's and removed after the run. Named by no
+// process of the run, they are never taken for a process's own (which one that ends would
+// remove under the others' feet), and no stale file of another run has their names.
+class FakedClockState {
+ public:
+  FakedClockState() {
+    static int runs = 0;
+    for (int tries = 0; tries < 100 && Setting.empty(); ++tries) {
+      std::string name = "/school_clock_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
+      sem_t* semaphore = sem_open((name + "_sem").c_str(), O_CREAT | O_EXCL, 0600, 1);
+      if (semaphore == SEM_FAILED) continue;
+      sem_close(semaphore);
+      int memory = shm_open((name + "_shm").c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+      if (memory < 0 || ftruncate(memory, sizeof(uint64_t)) != 0) {
+        if (memory >= 0) close(memory);
+        sem_unlink((name + "_sem").c_str());
+        continue;
+      }
+      close(memory);
+      name_ = name;
+      Setting = "FAKETIME_SHARED=" + name + "_sem " + name + "_shm";
+    }
+    if (Setting.empty()) throw std::runtime_error("no semaphore for the faked clock");
+  }
+  ~FakedClockState() {
+    sem_unlink((name_ + "_sem").c_str());
+    shm_unlink((name_ + "_shm").c_str());
+  }
+  FakedClockState(const FakedClockState&) = delete;
+  FakedClockState& operator=(const FakedClockState&) = delete;
+  std::string Setting;
+
+ private:
+  std::string name_;
+};
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
@@ -47,10 +88,21 @@ void InitNoTerminalSpawn(posix_spawnattr_t& attributes) {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       std::string_view input, const RunOptions& options) {
+  // A program that ends without reading all its input must not end this process with it: the
+  // write then fails with EPIPE instead. The programs get the default action back at the spawn.
+  signal(SIGPIPE, SIG_IGN);
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 
   std::vector<std::string> argv = options.Prefix;
+  std::optional<FakedClockState> clock;
+  if (!options.FakedClock.empty()) {
+    // Given to the program alone, by an env that execs it, not to a prefix's commands. $LIB as
+    // the faketime command gives it: the dynamic loader picks the library's folder.
+    clock.emplace();
+    argv.insert(argv.end(), {"env", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1",
+                             "FAKETIME=" + options.FakedClock, clock->Setting});
+  }
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env;

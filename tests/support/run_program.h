@@ -19,6 +19,11 @@ struct RunOptions {
   std::vector<std::string> Env;     // extra NAME=VALUE entries
   std::vector<std::string> Prefix;  // a command put in front, such as faketime and its date
   double TimeoutSeconds = 30;
+  // libfaketime's FAKETIME for the program ("@2001-06-01 12:00:00": the clock starts there and
+  // runs; "-86400": a day behind). The library is preloaded without the faketime command, whose
+  // shared memory and semaphore, named by its own process id, can meet another run's stale ones:
+  // the run's are made for it alone and removed after it.
+  std::string FakedClock;
 };
 
 // What stands in a run's closing line "Runtime error NNN at SSSS:OOOO." CR LF.

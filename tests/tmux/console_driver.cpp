@@ -134,6 +134,19 @@ void ShowBox() {
 }
 }  // namespace
 
+// Lines of 0 to 15 letters, each written with its CR LF in one piece, so that a CR falls at
+// every offset of an eight-byte word.
+void ShowLineEnds() {
+  for (int length = 0; length < 16; ++length) {
+    char line[18];
+    std::memset(line, 'a' + length, static_cast<size_t>(length));
+    std::memcpy(line + length, "\r\n", 2);
+    ConsoleWrite(std::string_view(line, static_cast<size_t>(length) + 2));
+  }
+  Line("end");
+  GetKey();
+}
+
 int main(int argc, char** argv) {
   RuntimeStart(argc, argv);
   DelayGuardStart();
@@ -146,6 +159,7 @@ int main(int argc, char** argv) {
   if (mode == "keys") ShowKeys();
   if (mode == "burst") Burst(argc > 3 ? std::atol(argv[3]) : 1000);
   if (mode == "box") ShowBox();
+  if (mode == "line-ends") ShowLineEnds();
   if (mode == "abort") {
     Line("about to abort");
     GetKey();
