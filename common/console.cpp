@@ -1,5 +1,7 @@
 #include "common/console.h"
 
+#include <cstring>
+
 #include "common/console_delay.h"
 #include "common/console_pending.h"
 #include "common/console_state.h"
@@ -9,6 +11,7 @@
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
 #include "platform/undo.h"
+#include "platform/write_all.h"
 #include "runtime/run_end.h"
 #include "runtime/text_channel.h"
 
@@ -145,11 +148,13 @@ void DeviceWrite(std::string_view bytes) {
   DrawSoon();
 }
 
-void WriteTextConsole(TextChannel&, std::string_view bytes) {
+int WriteTextConsole(Destination&, std::string_view bytes) {
   ConsoleWrite(bytes);
+  return 0;
 }
-void WriteConsoleDevice(TextChannel&, std::string_view bytes) {
+int WriteConsoleDevice(Destination&, std::string_view bytes) {
   DeviceWrite(bytes);
+  return 0;
 }
 int ReadTextConsole(TextChannel& channel) {
   return TextConsoleReadLine(channel.Buffer, ConsoleLineLimit);
@@ -158,18 +163,46 @@ int ReadConsoleDevice(TextChannel& channel) {
   return ConsoleDeviceReadLine(channel.Buffer, ConsoleLineLimit);
 }
 
-// The run-time's channels reach the console through its slots. With no terminal the console
-// device writes to the standard output, and its lines are the standard input's edited as the
-// text console edits them.
-void FillChannelSlots() {
-  TextConsoleBinding = {nullptr, ReadTextConsole,
-                        KeepsCells() ? WriteTextConsole : WriteScreenToStdout, nullptr, nullptr};
-  TextConsoleBinding.ReadsStandardInput = Console.Mode == ConsoleMode::Batch;
-  ConsoleDeviceBinding.Read = ReadConsoleDevice;
-  if (Console.Mode != ConsoleMode::Terminal) return;
-  BeforeFileWait = DrawNow;
-  ConsoleDeviceBinding = {nullptr, ReadConsoleDevice, WriteConsoleDevice, nullptr, nullptr};
-  if (Console.OutputIsTerminal) StandardStreamBinding.Write = WriteConsoleDevice;
+// On the terminal the console draws, both devices write into the cells, with no buffer of their
+// own: the cells are drawn at a bounded rate.
+Destination TextConsoleOut = {nullptr, 0, 0, -1, false, false, WriteTextConsole};
+Destination ConsoleDeviceOut = {nullptr, 0, 0, -1, false, false, WriteConsoleDevice};
+
+// Code-page text for a terminal that the console does not draw (a report file or the standard
+// output that is a terminal): every byte as its glyph, so that none acts as a control, and a
+// line end as the terminal's own newline.
+int WriteShownOnTerminal(Destination& to, std::string_view bytes) {
+  char chunk[1024];
+  size_t length = 0;
+  for (char byte : bytes) {
+    std::string_view shown = ShownOnTerminal(static_cast<uint8_t>(byte), to.AfterCr);
+    if (shown.empty()) continue;  // the LF of a CR LF
+    if (length + shown.size() > sizeof chunk) {
+      if (int error = WriteAll(to.Fd, std::string_view(chunk, length)); error != 0) return error;
+      length = 0;
+    }
+    std::memcpy(chunk + length, shown.data(), shown.size());
+    length += shown.size();
+  }
+  return WriteAll(to.Fd, std::string_view(chunk, length));
+}
+
+// The console's devices, registered with the run-time in one call. With no terminal both line
+// inputs are the standard input's lines, edited as the text console edits them, and both devices
+// write to the standard output.
+void RegisterDevices() {
+  ConsoleDevices devices;
+  devices.ReadTextConsole = ReadTextConsole;
+  devices.ReadConsoleDevice = ReadConsoleDevice;
+  devices.LinesFromStandardInput = Console.Mode == ConsoleMode::Batch;
+  devices.TerminalTextWriter = WriteShownOnTerminal;
+  if (Console.Mode == ConsoleMode::Terminal) {
+    devices.TextConsole = &TextConsoleOut;
+    devices.ConsoleDevice = &ConsoleDeviceOut;
+    devices.StandardOutputIsConsole = Console.OutputIsTerminal;
+    devices.BeforeFileWait = DrawNow;
+  }
+  RegisterConsole(devices);
 }
 }  // namespace
 
@@ -203,7 +236,7 @@ void ConsoleStart(CodePage codePage) {
   }
   CalibrateConsoleDelay();
   TextAttr = StartupAttr;
-  FillChannelSlots();
+  RegisterDevices();
   BindStandardChannels();
 }
 
@@ -254,7 +287,7 @@ int CursorRow() {
 void ConsoleWrite(std::string_view bytes) {
   ActOnSignals();
   if (!KeepsCells()) {
-    ScreenToStdout(bytes);
+    PutOut(StandardOutputDestination, bytes);
     return;
   }
   if (!PendingAppend(Pending, bytes, TextAttr)) {

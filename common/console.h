@@ -19,9 +19,10 @@ struct TTextScreen {
 extern uint8_t TextAttr;
 extern uint8_t StartupAttr;
 
-// Decides once whether there is a terminal, reads StartupAttr, calibrates PauseMs, fills the
-// run-time's slots for the text console, the console device and (when it leads to the terminal)
-// the standard output, and binds the standard channels to the text console. With a terminal it
+// Decides once whether there is a terminal, reads StartupAttr, calibrates PauseMs, registers the
+// console's devices with the run-time in one call (the text console, the console device, the
+// standard output when it leads to the terminal, the glyph writer for terminals it does not
+// draw), and binds the standard channels to the text console. With a terminal it
 // registers the drawing of the last frame as an undo step, so the end sequence draws it before
 // the terminal is given back.
 void ConsoleStart(CodePage codePage);

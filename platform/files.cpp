@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/io_codes.h"
-#include "platform/write_all.h"
 
 namespace {
 struct ErrnoCode {
@@ -68,24 +67,6 @@ int OpenFlags(FileAccess access) {
   return O_RDONLY;
 }
 
-// Written descriptors that lead to a terminal, decided when each is opened; one beyond the table
-// is asked at each write.
-constexpr int TrackedDescriptors = 1024;
-OutputDescriptor Written[TrackedDescriptors];
-
-void NoteOpened(int fd, FileAccess access) {
-  if (fd < TrackedDescriptors)
-    Written[fd] = access != FileAccess::Read ? DescribeOutput(fd) : OutputDescriptor{};
-}
-
-int WriteToDescriptor(int fd, std::string_view bytes) {
-  if (fd >= TrackedDescriptors) {
-    OutputDescriptor untracked = DescribeOutput(fd);
-    return WriteToOutput(untracked, fd, bytes);
-  }
-  return WriteToOutput(Written[fd], fd, bytes);
-}
-
 bool SameIdentity(const struct stat& first, const struct stat& second) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -107,7 +88,6 @@ int FileOpen(const char* path, FileAccess access, int& fd) {
     fd = -1;
     return IoCode::AccessDenied;
   }
-  NoteOpened(fd, access);
   return 0;
 }
 
@@ -123,12 +103,7 @@ int FileRead(int fd, char* buffer, int capacity) {
   return errno == EINTR ? Interrupted : -IoCode::ReadPastEnd;
 }
 
-int FileWrite(int fd, std::string_view bytes) {
-  return WriteToDescriptor(fd, bytes) == 0 ? 0 : IoCode::DiskWrite;
-}
-
 int FileClose(int fd) {
-  if (fd >= 0 && fd < TrackedDescriptors) Written[fd] = {};
   // After EINTR the descriptor is gone on Linux and nothing is known to be lost.
   return ::close(fd) != 0 && errno != EINTR ? IoCode::DiskWrite : 0;
 }

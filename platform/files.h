@@ -30,9 +30,7 @@ int FileOpen(const char* path, FileAccess access, int& fd);
 int FileCutToEmpty(int fd);
 // Up to `capacity` bytes: the count, 0 at the end, Interrupted, or -IoCode::ReadPastEnd.
 int FileRead(int fd, char* buffer, int capacity);
-// Every byte, across partial writes; to a terminal as its glyphs, so that no byte acts as a
-// control (ShownOnTerminal). 0 or IoCode::DiskWrite.
-int FileWrite(int fd, std::string_view bytes);
+// Writing is raw: WriteAll (write_all.h).
 // 0 or IoCode::DiskWrite when the system reports that written data was lost.
 int FileClose(int fd);
 

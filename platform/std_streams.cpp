@@ -24,16 +24,6 @@ struct StreamBuffer {
 StreamBuffer In;
 bool InputEnded = false;
 
-// Decided at the first write, once the closed standard descriptors have been opened.
-OutputDescriptor Stdout;
-bool StdoutDescribed = false;
-
-int WriteStdoutNow(std::string_view bytes) {
-  if (!StdoutDescribed) Stdout = DescribeOutput(1);
-  StdoutDescribed = true;
-  return WriteToOutput(Stdout, 1, bytes);
-}
-
 // 0 once the standard input can be read, Interrupted, or -1 when it cannot be watched.
 int AwaitReadable() {
   pollfd watch = {0, POLLIN, 0};
@@ -44,7 +34,7 @@ int AwaitReadable() {
 // 1 with bytes in the buffer, 0 at the end of the input, or Interrupted.
 int FillInput() {
   if (InputEnded) return 0;
-  StdoutFlush();
+  if (BeforeStandardInputRead != nullptr) BeforeStandardInputRead();
   for (;;) {
     ssize_t got = ::read(0, In.Bytes, StreamBufferSize);
     if (got > 0) {
@@ -91,26 +81,13 @@ void HoldWithDeadPipe(int fd) {
 }
 }  // namespace
 
+void (*BeforeStandardInputRead)() = nullptr;
+
 void OpenClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     if (!HoldWithNull(fd)) HoldWithDeadPipe(fd);
   }
-}
-
-TStdoutBuffer StdoutBuffer;
-
-int StdoutFlush() {
-  int error = WriteStdoutNow({StdoutBuffer.Bytes, static_cast<size_t>(StdoutBuffer.End)});
-  StdoutBuffer.End = 0;
-  return error;
-}
-
-int StdoutWriteHandingOn(std::string_view bytes) {
-  int error = StdoutFlush();
-  if (error != 0) return error;
-  if (bytes.size() >= StdoutBufferSize) return WriteStdoutNow(bytes);
-  return StdoutWrite(bytes);
 }
 
 int StdinRead(char* buffer, int capacity) {
@@ -140,6 +117,6 @@ bool NamesStandardInput(const char* path) {
 
 bool TypedLinesShowThemselves() {
   termios mode = {};
-  if (!isatty(0) || !isatty(1) || tcgetattr(0, &mode) != 0) return false;
+  if (!isatty(0) || !OutputIsTerminal(1) || tcgetattr(0, &mode) != 0) return false;
   return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0;
 }

@@ -44,21 +44,23 @@ void LoadTerminalDescription() {
   DescriptionLoaded = setupterm(nullptr, TerminalFd, &error) == 0;
 }
 
-// write(2) alone, so that a signal's handler may call it too.
 void WriteRaw(const char* bytes, size_t count) {
-  WriteAllBytes(TerminalFd, std::string_view(bytes, count));
+  WriteAll(TerminalFd, std::string_view(bytes, count));
 }
 
 // Only async-signal-safe calls: the signal table runs it before a signal ends or stops the
 // process.
 void PutTerminalBackNow() {
-  if (ScreenChanged) WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
+  if (ScreenChanged)
+    WriteWithoutWaiting(TerminalFd, {RestoreBytes, static_cast<size_t>(RestoreLength)});
   if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
 }
 
 // After the output drains; a signal (a resize) during the drain must not leave the mode unset.
+// A terminal that stopped reading never drains: once the run ends on a signal, at once.
 void SetMode(const termios& mode) {
-  while (tcsetattr(TerminalFd, TCSADRAIN, &mode) != 0 && errno == EINTR) {
+  while (tcsetattr(TerminalFd, RunEndingOnSignal() ? TCSANOW : TCSADRAIN, &mode) != 0 &&
+         errno == EINTR) {
   }
 }
 
@@ -116,7 +118,9 @@ bool CanBeDriven() {
 }  // namespace
 
 bool TerminalOpen() {
-  TerminalFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking, so that no write can hold the run (this open is the program's own): the
+  // writer waits for room itself, and gives up the wait when the run ends on a signal.
+  TerminalFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (TerminalFd < 0) return false;
   if (tcgetattr(TerminalFd, &SavedMode) != 0) {
     ::close(TerminalFd);
@@ -162,7 +166,7 @@ void TerminalAddSetupBytes(std::string_view bytes) {
 }
 
 bool TerminalWrite(std::string_view bytes) {
-  return WriteAllBytes(TerminalFd, bytes) == 0;
+  return WriteAll(TerminalFd, bytes) == 0;
 }
 
 int TerminalRead(char* buffer, int capacity, int timeoutMs) {
@@ -203,7 +207,7 @@ bool TerminalContinued() {
 // /dev/tty reports its own device number, not the terminal's, so the two are matched by the
 // session whose controlling terminal each is.
 bool TerminalIsStdout() {
-  if (!isatty(1)) return false;
+  if (!OutputIsTerminal(1)) return false;
   pid_t outputSession = tcgetsid(1);
   return outputSession != -1 && outputSession == tcgetsid(TerminalFd);
 }

@@ -19,7 +19,8 @@ void TerminalAddRestoreBytes(std::string_view bytes);
 // when the program goes on after a stop.
 void TerminalAddSetupBytes(std::string_view bytes);
 
-// Hands every byte to the terminal across partial writes and interruptions; false on failure.
+// Hands every byte to the terminal (WriteAll): a terminal that stops reading is waited for, until
+// a signal ends the run; false when the bytes were refused or given up.
 bool TerminalWrite(std::string_view bytes);
 // Waits at most `timeoutMs` (-1: no limit) for keyboard bytes. Returns their count, 0 after the
 // time ran out or a signal came, -1 when the terminal has gone.

@@ -2,83 +2,92 @@
 
 #include <limits.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 
-#include "platform/codepage.h"
+#include "platform/io_codes.h"
 #include "platform/signals.h"
 
 namespace {
+// The whole way out after an ending signal waits at most this long for all its writes together.
+constexpr int64_t WayOutWaitMs = 500;
+int64_t WayOutDeadlineMs = -1;
+
+int64_t NowMs() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// How long a wait may last: without limit, or what is left of the way out's time.
+int WaitLimitMs() {
+  if (!RunEndingOnSignal()) return -1;
+  int64_t now = NowMs();
+  if (WayOutDeadlineMs < 0) WayOutDeadlineMs = now + WayOutWaitMs;
+  return now < WayOutDeadlineMs ? static_cast<int>(WayOutDeadlineMs - now) : 0;
+}
+
+// Whether the descriptor takes bytes within the wait allowed; a signal that comes during an
+// unlimited wait ends it, and the bounded wait of the way out follows. The ending signals are
+// let in only inside the wait, so that one coming just before it cannot be missed.
+bool Writable(int fd) {
+  sigset_t ending, outside;
+  sigemptyset(&ending);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_BLOCK, &ending, &outside);
+  pollfd watch = {fd, POLLOUT, 0};
+  int ready;
+  for (;;) {
+    int limitMs = WaitLimitMs();
+    timespec limit = {limitMs / 1000, (limitMs % 1000) * 1000000L};
+    ready = ::ppoll(&watch, 1, limitMs < 0 ? nullptr : &limit, &outside);
+    if (ready >= 0 || errno != EINTR) break;
+  }
+  pthread_sigmask(SIG_SETMASK, &outside, nullptr);
+  return ready > 0;
+}
+}  // namespace
+
 bool RunEndingOnSignal() {
   return EndingOnSignal || SignalPending();
 }
 
-// Whether the descriptor takes bytes: at once while the run ends on a signal, else after as long
-// a wait as it needs (a signal to be acted on ends the wait).
-bool Writable(int fd) {
-  pollfd watch = {fd, POLLOUT, 0};
-  for (;;) {
-    int ready = ::poll(&watch, 1, RunEndingOnSignal() ? 0 : -1);
-    if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;
-  }
-}
-}  // namespace
-
-int WriteAllBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return 0;
-}
-
-int WriteOutBytes(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     size_t count = bytes.size();
+    // While the run ends, a blocking pipe or terminal takes this much without waiting once it
+    // is ready.
     if (RunEndingOnSignal()) {
-      if (!Writable(fd)) return EAGAIN;
-      // What a ready pipe or terminal is sure to take without waiting.
+      if (!Writable(fd)) return IoCode::DiskWrite;
       if (count > PIPE_BUF) count = PIPE_BUF;
     }
     ssize_t written = ::write(fd, bytes.data(), count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-      if (!Writable(fd)) return EAGAIN;
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
       continue;
     }
-    bytes.remove_prefix(static_cast<size_t>(written));
+    if (written == 0) return IoCode::DiskWrite;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return IoCode::DiskWrite;
+    if (!Writable(fd)) return IoCode::DiskWrite;
   }
   return 0;
 }
 
-OutputDescriptor DescribeOutput(int fd) {
-  return {isatty(fd) != 0, false};
-}
-
-int WriteToOutput(OutputDescriptor& output, int fd, std::string_view bytes) {
-  return output.Terminal ? WriteShownBytes(fd, bytes, output.AfterCr) : WriteOutBytes(fd, bytes);
-}
-
-int WriteShownBytes(int fd, std::string_view bytes, bool& afterCr) {
-  char chunk[1024];
-  size_t length = 0;
-  for (char byte : bytes) {
-    std::string_view shown = ShownOnTerminal(static_cast<uint8_t>(byte), afterCr);
-    if (shown.empty()) continue;  // the LF of a CR LF
-    if (length + shown.size() > sizeof chunk) {
-      if (int error = WriteOutBytes(fd, std::string_view(chunk, length)); error != 0) return error;
-      length = 0;
-    }
-    std::memcpy(chunk + length, shown.data(), shown.size());
-    length += shown.size();
+void WriteWithoutWaiting(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
   }
-  return WriteOutBytes(fd, std::string_view(chunk, length));
+}
+
+bool OutputIsTerminal(int fd) {
+  return isatty(fd) != 0;
 }

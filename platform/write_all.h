@@ -1,27 +1,21 @@
-// Whole-buffer writes to a descriptor, as they are or as a terminal must show them.
+// Raw writing to a descriptor: every byte, waiting when the descriptor asks to wait, stopping
+// when the run is ending on a signal. What the bytes mean (glyphs, frames) is decided above.
 #pragma once
 
 #include <string_view>
 
-// Hands every byte to the descriptor, across partial writes and interruptions; returns 0 or the
-// error number of a refused write. For the terminal's own bytes, which must all arrive.
-int WriteAllBytes(int fd, std::string_view bytes);
+// Hands every byte to `fd`, across partial writes and interruptions; 0, or IoCode::DiskWrite
+// when the descriptor refuses them: an error, or a write that takes nothing (no progress is a
+// refusal, never a reason to try again at once). A descriptor that asks to wait (EAGAIN) is
+// waited for; a signal that is to end the run ends that wait, and from then on every wait of the
+// way out shares one short limit, so that a reader that never comes holds nobody.
+int WriteAll(int fd, std::string_view bytes);
 
-// The same for a file or the standard output, whose reader may never come: a descriptor left
-// non-blocking is waited for; but once a signal is to end the run (pending or taken), a write
-// that cannot go at once is given up (EAGAIN), so neither the signal nor the way out waits for
-// that reader.
-int WriteOutBytes(int fd, std::string_view bytes);
+// What `fd` takes at once, never waiting; for a signal's handler (async-signal-safe).
+void WriteWithoutWaiting(int fd, std::string_view bytes);
 
-// WriteOutBytes for code-page text bound for a terminal: every byte as ShownOnTerminal makes it,
-// so that no byte acts as a control. `afterCr` is the descriptor's own, kept between writes.
-int WriteShownBytes(int fd, std::string_view bytes, bool& afterCr);
+// Whether output written to `fd` reaches a terminal. The one place that asks.
+bool OutputIsTerminal(int fd);
 
-// An output descriptor as its writes must treat it, decided once: a terminal gets the text as
-// glyphs, anything else its bytes unchanged.
-struct OutputDescriptor {
-  bool Terminal = false;
-  bool AfterCr = false;
-};
-OutputDescriptor DescribeOutput(int fd);
-int WriteToOutput(OutputDescriptor& output, int fd, std::string_view bytes);
+// Whether a break or termination is pending or taken: the run is ending on a signal.
+bool RunEndingOnSignal();

@@ -49,7 +49,6 @@ void CopyErrorLineToStandardError() {
   }
   if (RunEndChannels.CloseAll != nullptr) RunEndChannels.CloseAll();
   if (RunEnd.ErrorLocationRecorded) WriteErrorLine();
-  StdoutFlush();
   RunUndos();
   if (RunEnd.ErrorLocationRecorded) CopyErrorLineToStandardError();
   EndProcess(RunEnd.ExitCode);

@@ -22,17 +22,19 @@ void CloseAllChannels() {
   Probe();
   WriteOutOpenFiles();
   Probe();
+  HandOnStandardOutput();
 }
 
 // Through the standard stream's binding, so that it reaches the terminal's screen when the
 // standard output leads there.
 void WriteStandardOutput(std::string_view text) {
-  StandardStreamBinding.Write(StandardOutput, text);
+  WriteToStandardStream(text);
+  HandOnStandardOutput();
   Probe();
 }
 
 void WriteConsole(std::string_view text) {
-  TextConsoleBinding.Write(StandardOutput, text);
+  WriteToTextConsole(text);
 }
 
 void RuntimeDivideFault(TDivideFault& fault) {

@@ -4,16 +4,30 @@
 
 #include "platform/io_codes.h"
 #include "platform/std_streams.h"
+#include "platform/write_all.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
 #include "runtime/run_end.h"
 
 TextChannel StandardInput;
 TextChannel StandardOutput;
-void (*BeforeFileWait)() = nullptr;
+Destination NoDestination;
+
+namespace {
+char StandardOutputBytes[StandardOutputBufferSize];
+}  // namespace
+
+Destination StandardOutputDestination = {
+    StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, false, WriteBytesOut};
 
 namespace {
 constexpr int MaxOpenFiles = 16;
+// From the console's registration: what brings the terminal up to date before a wait, and the
+// writer of text for a terminal that the console does not draw.
+void (*BeforeFileWait)() = nullptr;
+DestinationWriter TerminalTextWriter = nullptr;
+bool StandardOutputDescribed = false;
+bool StandardOutputIsTerminal = false;
 constexpr int NumberTokenLimit = 32;
 
 // Open file channels with output, written out by the end sequence whatever ends the run.
@@ -45,7 +59,72 @@ void ResetBuffer(TextChannel& channel) {
   channel.SkipLf = false;
 }
 
+// --- Destinations ---------------------------------------------------------------------------
+
+// A terminal that the console does not draw gets the text as glyphs, once the console has
+// registered its writer for it; anything else, and any terminal before that, the bytes.
+DestinationWriter WriterFor(bool terminal) {
+  return terminal && TerminalTextWriter != nullptr ? TerminalTextWriter : WriteBytesOut;
+}
+
+// The standard output is one for the run: asked once whether it is a terminal.
+void DescribeStandardOutput() {
+  if (!StandardOutputDescribed) {
+    StandardOutputIsTerminal = OutputIsTerminal(1);
+    StandardOutputDescribed = true;
+    BeforeStandardInputRead = HandOnStandardOutput;
+  }
+  StandardOutputDestination.Writer = WriterFor(StandardOutputIsTerminal);
+}
+
+// Every write out goes through here. After a refusal the destination takes nothing more and
+// holds nothing: what reached the file is an exact prefix of what the run meant to write.
+int Deliver(Destination& to, std::string_view bytes) {
+  if (to.Refused) return IoCode::DiskWrite;
+  int error = to.Writer(to, bytes);
+  if (error != 0) {
+    to.Refused = true;
+    to.End = 0;
+    to.Capacity = 0;
+  }
+  return error;
+}
+
+// Fills the buffer, handing it on each time it is full; a destination with no buffer gets the
+// bytes at once.
+int Put(Destination& to, std::string_view bytes) {
+  if (to.Capacity == 0) return bytes.empty() ? 0 : Deliver(to, bytes);
+  while (!bytes.empty()) {
+    size_t room = static_cast<size_t>(to.Capacity - to.End);
+    size_t taken = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(to.Bytes + to.End, bytes.data(), taken);
+    to.End += static_cast<int>(taken);
+    bytes.remove_prefix(taken);
+    if (bytes.empty()) break;
+    if (int error = HandOn(to); error != 0) return error;
+  }
+  return 0;
+}
+
+void PutFromChannel(TextChannel& channel, std::string_view bytes) {
+  int error = Put(*channel.Out, bytes);
+  if (error != 0 && !channel.Binding->Screen) RecordIoError(error);
+}
+
+// What may wait (a named pipe) comes after what was written before it is out or shown.
+void BeforeWait() {
+  HandOnStandardOutput();
+  if (BeforeFileWait != nullptr) BeforeFileWait();
+}
+
 // --- Files ------------------------------------------------------------------------------------
+
+// A file open for output: its own buffer, and its writer by whether it is a terminal.
+void DescribeFile(TextChannel& channel, bool refused = false) {
+  channel.File = {channel.Buffer, 0,     refused ? 0 : ChannelBufferSize,        channel.Fd,
+                  refused,        false, WriterFor(OutputIsTerminal(channel.Fd))};
+  RememberOutputFile(channel);
+}
 
 bool OpenFile(TextChannel& channel, FileAccess access) {
   if (channel.NameTooLong || std::memchr(channel.OsName, 0, channel.OsNameLength) != nullptr) {
@@ -54,19 +133,19 @@ bool OpenFile(TextChannel& channel, FileAccess access) {
   }
   // An open can wait without end (a named pipe with no other end): a signal ends the run here
   // as it does at any other wait.
-  if (BeforeFileWait != nullptr) BeforeFileWait();
+  BeforeWait();
   int result;
   while ((result = FileOpen(channel.OsName, access, channel.Fd)) == Interrupted) ActOnSignals();
   if (result != 0) {
     RecordIoError(result);
     return false;
   }
-  if (access != FileAccess::Read && access != FileAccess::ReadNoWait) RememberOutputFile(channel);
+  if (access != FileAccess::Read && access != FileAccess::ReadNoWait) DescribeFile(channel);
   return true;
 }
 
 int ReadFile(TextChannel& channel) {
-  if (BeforeFileWait != nullptr) BeforeFileWait();
+  BeforeWait();
   for (;;) {
     int got = FileRead(channel.Fd, channel.Buffer, ChannelBufferSize);
     if (got >= 0) return got;
@@ -79,21 +158,7 @@ int ReadFile(TextChannel& channel) {
 }
 
 void FlushFile(TextChannel& channel) {
-  if (channel.BufferEnd == 0) return;
-  int error = FileWrite(channel.Fd, {channel.Buffer, static_cast<size_t>(channel.BufferEnd)});
-  channel.BufferEnd = 0;
-  if (error != 0) RecordIoError(error);
-}
-
-void WriteFile(TextChannel& channel, std::string_view bytes) {
-  while (!bytes.empty() && PendingIoError() == 0) {
-    if (channel.BufferEnd == ChannelBufferSize) FlushFile(channel);
-    size_t room = static_cast<size_t>(ChannelBufferSize - channel.BufferEnd);
-    size_t taken = bytes.size() < room ? bytes.size() : room;
-    std::memcpy(channel.Buffer + channel.BufferEnd, bytes.data(), taken);
-    channel.BufferEnd += static_cast<int>(taken);
-    bytes.remove_prefix(taken);
-  }
+  if (int error = HandOn(channel.File); error != 0) RecordIoError(error);
 }
 
 void CloseFile(TextChannel& channel) {
@@ -105,18 +170,15 @@ void CloseFile(TextChannel& channel) {
 
 // --- The standard streams ---------------------------------------------------------------------
 
+bool OpenStandardStream(TextChannel&, FileAccess) {
+  DescribeStandardOutput();
+  return true;
+}
+
 int ReadStandardInput(TextChannel& channel) {
   int got;
   while ((got = StdinRead(channel.Buffer, ChannelBufferSize)) == Interrupted) ActOnSignals();
   return got;
-}
-
-void WriteStandardOutput(TextChannel&, std::string_view bytes) {
-  if (StdoutWrite(bytes) != 0 || StdoutFlush() != 0) RecordIoError(IoCode::DiskWrite);
-}
-
-void FlushStandardOutput(TextChannel&) {
-  if (StdoutFlush() != 0) RecordIoError(IoCode::DiskWrite);
 }
 
 // --- Reading ----------------------------------------------------------------------------------
@@ -199,20 +261,67 @@ void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
     RecordIoError(IoCode::FileNotOpen);
     return;
   }
-  if (channel.Binding->Open != nullptr && !channel.Binding->Open(channel, access)) return;
+  const ChannelBinding& binding = *channel.Binding;
+  if (binding.Open != nullptr && !binding.Open(channel, access)) return;
   channel.Mode = mode;
+  if (mode == ChannelMode::Output)
+    channel.Out = binding.Output != nullptr ? binding.Output : &channel.File;
 }
 
-// The process's standard streams: the standard stream's binding, and the console's slots until
-// the console fills them.
+// The process's standard streams: the standard stream's binding, and the console's until it
+// registers its devices.
 const ChannelBinding ProcessStreamsBinding = {
-    nullptr, ReadStandardInput, WriteStandardOutput, FlushStandardOutput, nullptr, true};
+    OpenStandardStream, ReadStandardInput, nullptr, &StandardOutputDestination, true, false};
 }  // namespace
 
-const ChannelBinding FileBinding = {OpenFile, ReadFile, WriteFile, FlushFile, CloseFile};
-ChannelBinding TextConsoleBinding = ProcessStreamsBinding;
+const ChannelBinding FileBinding = {OpenFile, ReadFile, CloseFile, nullptr, false, false};
+ChannelBinding TextConsoleBinding = {
+    OpenStandardStream, ReadStandardInput, nullptr, &StandardOutputDestination, true, true};
 ChannelBinding ConsoleDeviceBinding = ProcessStreamsBinding;
 ChannelBinding StandardStreamBinding = ProcessStreamsBinding;
+
+int WriteBytesOut(Destination& to, std::string_view bytes) {
+  return WriteAll(to.Fd, bytes);
+}
+
+int HandOn(Destination& to) {
+  if (to.End == 0) return to.Refused ? IoCode::DiskWrite : 0;
+  int error = Deliver(to, std::string_view(to.Bytes, static_cast<size_t>(to.End)));
+  to.End = 0;
+  return error;
+}
+
+void PutOut(Destination& to, std::string_view bytes) {
+  Put(to, bytes);
+}
+
+void WriteToTextConsole(std::string_view bytes) {
+  PutOut(*TextConsoleBinding.Output, bytes);
+}
+
+void WriteToStandardStream(std::string_view bytes) {
+  PutOut(*StandardStreamBinding.Output, bytes);
+}
+
+void HandOnStandardOutput() {
+  HandOn(StandardOutputDestination);
+}
+
+void RegisterConsole(const ConsoleDevices& devices) {
+  Destination* screen =
+      devices.TextConsole != nullptr ? devices.TextConsole : &StandardOutputDestination;
+  Destination* device =
+      devices.ConsoleDevice != nullptr ? devices.ConsoleDevice : &StandardOutputDestination;
+  bool linesFromStandardInput = devices.LinesFromStandardInput;
+  TextConsoleBinding = {nullptr, devices.ReadTextConsole, nullptr,
+                        screen,  linesFromStandardInput,  true};
+  ConsoleDeviceBinding = {nullptr, devices.ReadConsoleDevice, nullptr,
+                          device,  linesFromStandardInput,    false};
+  if (devices.StandardOutputIsConsole) StandardStreamBinding.Output = device;
+  BeforeFileWait = devices.BeforeFileWait;
+  TerminalTextWriter = devices.TerminalTextWriter;
+  DescribeStandardOutput();
+}
 
 void BindToTextConsole(TextChannel& channel) {
   channel.Binding = &TextConsoleBinding;
@@ -271,9 +380,13 @@ void Close(TextChannel& channel) {
     return;
   }
   const ChannelBinding& binding = *channel.Binding;
-  if (channel.Mode == ChannelMode::Output && binding.Flush != nullptr) binding.Flush(channel);
+  if (channel.Mode == ChannelMode::Output) {
+    int error = HandOn(*channel.Out);
+    if (error != 0 && !binding.Screen) RecordIoError(error);
+  }
   if (binding.Close != nullptr) binding.Close(channel);
   channel.Mode = ChannelMode::Closed;
+  channel.Out = &NoDestination;
   ResetBuffer(channel);
 }
 
@@ -310,20 +423,16 @@ void SkipLine(TextChannel& channel) {
   if (ReadAllowed(channel)) TakeLine(channel, nullptr, 0);
 }
 
-void WriteScreenToStdout(TextChannel&, std::string_view bytes) {
-  ScreenToStdout(bytes);
-}
-
 void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks) {
   if (!WriteAllowed(channel)) return;
   char padding[64];
   FillBlanks(padding, blanks < sizeof padding ? blanks : sizeof padding);
   while (blanks > 0) {
     size_t chunk = blanks < sizeof padding ? blanks : sizeof padding;
-    channel.Binding->Write(channel, std::string_view(padding, chunk));
+    PutFromChannel(channel, std::string_view(padding, chunk));
     blanks -= chunk;
   }
-  channel.Binding->Write(channel, text);
+  PutFromChannel(channel, text);
 }
 
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName) {
@@ -354,8 +463,10 @@ void CloseKeepingFile(TextChannel& channel, KeptFile& kept) {
   ForgetOutputFile(channel);
   CloseKeptFile(kept);
   kept.Fd = channel.Fd;
+  kept.Refused = channel.File.Refused;
   channel.Fd = -1;
   channel.Mode = ChannelMode::Closed;
+  channel.Out = &NoDestination;
   ResetBuffer(channel);
 }
 
@@ -372,7 +483,8 @@ void ReopenKeptFile(TextChannel& channel, KeptFile& kept) {
   channel.Fd = kept.Fd;
   kept.Fd = -1;
   channel.Mode = ChannelMode::Output;
-  RememberOutputFile(channel);
+  DescribeFile(channel, kept.Refused);
+  channel.Out = &channel.File;
 }
 
 void CloseKeptFile(KeptFile& kept) {

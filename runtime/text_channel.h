@@ -8,8 +8,6 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "platform/signals.h"
-#include "platform/std_streams.h"
 #include "runtime/bounded_text.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
@@ -17,49 +15,102 @@
 
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
+// A file's buffer, handed to the system in whole blocks of this size; the same for reading.
 constexpr int ChannelBufferSize = 16384;
 constexpr char EndOfInputByte = 0x1A;
 // A line of the console's line input: 126 characters and the line end.
 constexpr int ConsoleLineLimit = 128;
+constexpr int StandardOutputBufferSize = 65536;
 
 struct TextChannel;
+struct Destination;
 
-// A binding's device routines: what it does with a channel's bytes. Failures are recorded as
-// the pending error.
+// The one writer of a kind of destination: hands on `bytes` (the destination's buffered bytes,
+// or a write that does not fit them); 0 or IoCode::DiskWrite.
+using DestinationWriter = int (*)(Destination& to, std::string_view bytes);
+
+// Where a channel's output goes, described once, when the channel is opened for output or the
+// console starts: what it is, the buffer that writes are copied into, and the writer that hands
+// them on. Files and the standard output: their bytes as they are (WriteAll), or as glyphs when
+// the descriptor is a terminal that the console does not draw (the console's writer); the text
+// console and the console device on a terminal: the console's writers, with no buffer; the screen
+// with no terminal: the standard output.
+struct Destination {
+  char* Bytes = nullptr;
+  int End = 0;
+  int Capacity = 0;  // 0: every write goes to the writer at once
+  int Fd = -1;
+  bool Refused = false;  // a write was refused: nothing more goes out, so what went is a prefix
+  bool AfterCr = false;  // the glyph writer's CR, kept between writes
+  DestinationWriter Writer = nullptr;
+};
+
+// Bytes unchanged to the descriptor: a file, or the standard output that is not a terminal.
+int WriteBytesOut(Destination& to, std::string_view bytes);
+
+// A binding's device routines: where a channel's bytes come from and go to. Failures are
+// recorded as the pending error.
 struct ChannelBinding {
-  // Readies the channel for its mode (a file is opened); false with the failure recorded.
+  // Readies the channel for its mode (a file is opened and its destination described); false
+  // with the failure recorded.
   bool (*Open)(TextChannel& channel, FileAccess access);
   // Fills the channel's buffer with the next bytes (a line, for the console): their count, 0 at
   // the end of the input.
   int (*Read)(TextChannel& channel);
-  // Takes bytes for output.
-  void (*Write)(TextChannel& channel, std::string_view bytes);
-  // Hands what the channel holds to the operating system.
-  void (*Flush)(TextChannel& channel);
-  // Ends the binding's use by the channel; called after Flush.
+  // Ends the binding's use by the channel; called after the output is handed on.
   void (*Close)(TextChannel& channel);
+  // Where output goes; null for a file, whose own destination is described when it is opened.
+  Destination* Output = nullptr;
   // Its bytes are those of the process's standard input.
   bool ReadsStandardInput = false;
+  // A screen reports no failure: a refused write loses that text only.
+  bool Screen = false;
 };
 
-// The run-time's own binding of files.
+// The console's devices, registered by the console in one call at its start: the line inputs,
+// where the text console and the console device write (null: the standard output, for the screen
+// with no terminal), whether the standard output leads to the console's terminal, the writer of
+// text for a terminal that the console does not draw, and what brings the terminal up to date
+// before a file is opened or read (either may wait: a named pipe).
+struct ConsoleDevices {
+  int (*ReadTextConsole)(TextChannel& channel) = nullptr;
+  int (*ReadConsoleDevice)(TextChannel& channel) = nullptr;
+  Destination* TextConsole = nullptr;
+  Destination* ConsoleDevice = nullptr;
+  bool LinesFromStandardInput = false;  // no terminal: the line inputs read the standard input
+  bool StandardOutputIsConsole = false;
+  DestinationWriter TerminalTextWriter = nullptr;
+  void (*BeforeFileWait)() = nullptr;
+};
+void RegisterConsole(const ConsoleDevices& devices);
+
+// The run-time's own binding of files, and the bindings of the text console, the console device
+// "CON" and the standard streams: the process's standard streams until the console registers.
 extern const ChannelBinding FileBinding;
-// The screen with no terminal is the standard output's buffer. A screen reports no failure: a
-// refused write loses that text only.
-inline void ScreenToStdout(std::string_view bytes) {
-  StdoutWrite(bytes);
-}
-// The same as a channel's write, for the console's slot.
-void WriteScreenToStdout(TextChannel& channel, std::string_view bytes);
-// Slots that the console fills at its start, holding the standard streams until then: the
-// text console, the console device "CON", and the standard output when it leads to the
-// terminal.
 extern ChannelBinding TextConsoleBinding;
 extern ChannelBinding ConsoleDeviceBinding;
 extern ChannelBinding StandardStreamBinding;
 
+// The standard output, shared by the standard stream's channels and the screen with no terminal.
+extern Destination StandardOutputDestination;
+
+// Writes to a destination outside a channel (the screen with no terminal, the end sequence's
+// lines); a refusal is the destination's, reported to the channels that write there next.
+void PutOut(Destination& to, std::string_view bytes);
+// Hands on what the destination holds; 0 or IoCode::DiskWrite.
+int HandOn(Destination& to);
+// The text console's and the standard stream's writes for the end sequence.
+void WriteToTextConsole(std::string_view bytes);
+void WriteToStandardStream(std::string_view bytes);
+// Hands on the standard output's buffer (end sequence, before a wait).
+void HandOnStandardOutput();
+
+// Written by no channel: a closed channel, or one open for input, so its writes go the slow way.
+extern Destination NoDestination;
+
 struct TextChannel {
   const ChannelBinding* Binding = nullptr;  // null: not bound
+  Destination* Out = &NoDestination;
   ChannelMode Mode = ChannelMode::Closed;
   int Fd = -1;
   bool InputEnded = false;  // the end of file or the byte 0x1A has been reached
@@ -68,13 +119,10 @@ struct TextChannel {
   int BufferPos = 0;
   int BufferEnd = 0;
   uint16_t OsNameLength = 0;
+  Destination File;                  // a file's own destination, over Buffer
   char OsName[OsNameCapacity] = {};  // the name as handed to the operating system
   char Buffer[ChannelBufferSize] = {};
 };
-
-// Called before a file is opened or read, either of which may wait (a named pipe): the console
-// fills it to bring the terminal up to date, so that what was written before the wait is seen.
-extern void (*BeforeFileWait)();
 
 // The standard input and output channels of the run-time support.
 extern TextChannel StandardInput;
@@ -114,18 +162,13 @@ void ReadLine(TextChannel& channel, BoundedText<Capacity>& text) {
 void SkipLine(TextChannel& channel);
 
 // Field writes right-align in `width` bytes and never cut a longer value. The common case is
-// tested inline and takes one copy: an output channel with nothing pending whose bytes fit the
-// buffer they go to (a file's own, or the standard output's for the screen with no terminal).
-// Every other write goes the whole way out of line: signals, the pending error, the mode, the
-// device.
+// inline: the field fits the room left in the channel's destination and no error is pending; one
+// copy. Everything else (a full buffer, no buffer, a channel not open for output, a signal to act
+// on) goes the whole way out of line.
 void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks);
 
 inline size_t FieldBlanks(size_t size, int width) {
   return width > 0 && static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
-}
-
-inline bool WriteMayGo(const TextChannel& channel) {
-  return channel.Mode == ChannelMode::Output && PendingIoCode == 0 && !SignalPending();
 }
 
 // The blanks, then the text, at `to`.
@@ -134,33 +177,15 @@ inline void PutField(char* to, std::string_view text, size_t blanks) {
   MoveShort(to + blanks, text.data(), text.size());
 }
 
-// The file's own buffer, when the field fits it.
-inline bool PutInFileBuffer(TextChannel& channel, std::string_view text, size_t blanks) {
-  size_t size = blanks + text.size();
-  if (size > static_cast<size_t>(ChannelBufferSize - channel.BufferEnd)) return false;
-  PutField(channel.Buffer + channel.BufferEnd, text, blanks);
-  channel.BufferEnd += static_cast<int>(size);
-  return true;
-}
-
-// The standard output's buffer, for the screen with no terminal, when the field fits it.
-inline bool PutInStdoutBuffer(std::string_view text, size_t blanks) {
-  size_t size = blanks + text.size();
-  char* room = StdoutRoom(size);
-  if (room == nullptr) return false;
-  PutField(room, text, blanks);
-  StdoutAdvance(size);
-  return true;
-}
-
 [[gnu::always_inline]] inline void Write(TextChannel& channel, std::string_view text,
                                          int width = 0) {
   size_t blanks = FieldBlanks(text.size(), width);
-  if (WriteMayGo(channel)) [[likely]] {
-    if (channel.Binding == &FileBinding
-            ? PutInFileBuffer(channel, text, blanks)
-            : channel.Binding->Write == WriteScreenToStdout && PutInStdoutBuffer(text, blanks))
-      return;
+  Destination& out = *channel.Out;
+  size_t size = blanks + text.size();
+  if (size <= static_cast<size_t>(out.Capacity - out.End) && PendingIoCode == 0) [[likely]] {
+    PutField(out.Bytes + out.End, text, blanks);
+    out.End += static_cast<int>(size);
+    return;
   }
   WriteThroughDevice(channel, text, blanks);
 }
@@ -186,6 +211,7 @@ bool SameFileOpen(const TextChannel& reading, const TextChannel& writing);
 // comes back to the very file it had, whatever its name leads to by then.
 struct KeptFile {
   int Fd = -1;
+  bool Refused = false;  // its destination refused a write: nothing more goes to it
 };
 // Closes the channel; an output file channel's buffered bytes are written out and its open file
 // is kept in `kept` instead of being closed (a file kept before is closed then).

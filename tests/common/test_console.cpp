@@ -32,7 +32,7 @@ void StartTestConsole(CodePage codePage) {
 }
 
 void DeviceWrite(std::string_view bytes) {
-  ConsoleDeviceBinding.Write(Scratch, bytes);
+  PutOut(*ConsoleDeviceBinding.Output, bytes);
 }
 
 int ConsoleReadLine(char* buffer, int capacity) {

@@ -1,58 +1,84 @@
+// Raw writing: every byte across partial writes, a descriptor that asks to wait waited for, and
+// no progress taken as a refusal. The platform's write(2) is wrapped at link time, so that a test
+// can script what each call does.
 #include "platform/write_all.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/io_codes.h"
 
 namespace {
-struct ShownCase {
+// What one write(2) does: takes at most `Take` bytes, or fails with `Error`, or takes nothing.
+struct Step {
+  int Take = 0;
+  int Error = 0;
+};
+constexpr int TakeAll = 1 << 30;
+
+std::vector<Step> Script;
+size_t Called = 0;
+int ScriptedFd = -1;
+}  // namespace
+
+extern "C" ssize_t __real_write(int fd, const void* bytes, size_t count);
+extern "C" ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
+  if (fd != ScriptedFd) return __real_write(fd, bytes, count);
+  // Past the script every write is refused, so that a writer that retries cannot hang the test.
+  Step step = Called < Script.size() ? Script[Called] : Step{0, EIO};
+  ++Called;
+  if (step.Error != 0) {
+    errno = step.Error;
+    return -1;
+  }
+  size_t taken = count < static_cast<size_t>(step.Take) ? count : static_cast<size_t>(step.Take);
+  return taken == 0 ? 0 : __real_write(fd, bytes, taken);
+}
+
+namespace {
+struct WriteCase {
   const char* Name;
-  std::vector<std::string> Pieces;  // written one after the other
-  std::string Shown;
+  std::vector<Step> Steps;
+  int Result;
+  size_t Calls;    // how many write(2) calls the writer makes
+  size_t Arrived;  // how many bytes reach the reader
 };
 
-// Everything written through a pipe, read back.
-std::string WrittenShown(const std::vector<std::string>& pieces) {
+class RawWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(RawWrite, EveryByteOrARefusal) {
   int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
-  bool afterCr = false;
-  for (const std::string& piece : pieces) EXPECT_EQ(WriteShownBytes(ends[1], piece, afterCr), 0);
+  ASSERT_EQ(pipe(ends), 0);
+  Script = GetParam().Steps;
+  Called = 0;
+  ScriptedFd = ends[1];
+  const std::string text(1000, 'x');
+  int result = WriteAll(ends[1], text);
+  ScriptedFd = -1;
   close(ends[1]);
-  std::string shown;
+  std::string arrived;
   char buffer[4096];
-  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) {
-    shown.append(buffer, static_cast<size_t>(got));
-  }
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+    arrived.append(buffer, static_cast<size_t>(got));
   close(ends[0]);
-  return shown;
-}
-
-std::string Repeated(const std::string& text, int count) {
-  std::string all;
-  for (int i = 0; i < count; ++i) all += text;
-  return all;
-}
-
-class ShownBytes : public testing::TestWithParam<ShownCase> {};
-
-TEST_P(ShownBytes, ReachTheTerminalAsGlyphsAndLineEnds) {
-  SelectCodePage(CodePage::Analyser852);
-  EXPECT_EQ(WrittenShown(GetParam().Pieces), GetParam().Shown);
+  EXPECT_EQ(result, GetParam().Result);
+  EXPECT_EQ(Called, GetParam().Calls);
+  EXPECT_EQ(arrived.size(), GetParam().Arrived);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Analyser, ShownBytes,
-    testing::Values(ShownCase{"TitleSequence", {"\x1b]0;pwned\x07"}, "←]0;pwned•"},
-                    ShownCase{"ClearAndColour", {"\x1b[2J\x1b[31m"}, "←[2J←[31m"},
-                    ShownCase{"Letters", {"Legid\x8Bsb l\xA0ny"}, "Legidősb lány"},
-                    ShownCase{"LineEnds", {"a\r\nb\rc\nd\n\ne"}, "a\nb\nc\nd\n\ne"},
-                    ShownCase{"CrLfAcrossWrites", {"a\r", "\nb\r", "\r\n"}, "a\nb\n\n"},
-                    ShownCase{"TabAndBackspace", {"\t\b\x7F"}, "○◘⌂"},
-                    // More than one chunk of glyphs.
-                    ShownCase{"LongRun", {std::string(2000, '\x1b')}, Repeated("←", 2000)}),
-    [](const testing::TestParamInfo<ShownCase>& param) { return param.param.Name; });
+    Outcomes, RawWrite,
+    testing::Values(WriteCase{"AllAtOnce", {{TakeAll}}, 0, 1, 1000},
+                    WriteCase{"PartialWrites", {{300}, {300}, {TakeAll}}, 0, 3, 1000},
+                    WriteCase{"InterruptedThenAll", {{0, EINTR}, {TakeAll}}, 0, 2, 1000},
+                    // A full descriptor is waited for, then written.
+                    WriteCase{"AskedToWait", {{0, EAGAIN}, {TakeAll}}, 0, 2, 1000},
+                    WriteCase{"Refused", {{200}, {0, ENOSPC}}, IoCode::DiskWrite, 2, 200},
+                    // A write that takes nothing makes no progress: refused, not tried again.
+                    WriteCase{"NothingTaken", {{200}, {0}}, IoCode::DiskWrite, 2, 200}),
+    [](const testing::TestParamInfo<WriteCase>& param) { return param.param.Name; });
 }  // namespace
