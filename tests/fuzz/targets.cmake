@@ -7,7 +7,7 @@ set(FUZZ_DIR ${SCHOOL_ROOT}/tests/fuzz)
 set(FUZZ_TARGETS number_reader line_reader schooldb_entry)
 
 set(FUZZ_SEAM_SOURCES ${FUZZ_DIR}/support/run_as_program.cpp
-  ${SCHOOL_ROOT}/tests/fakes/fake_terminal.cpp)
+  ${SCHOOL_ROOT}/tests/common/fake_terminal.cpp)
 file(GLOB FUZZ_PLATFORM_SOURCES CONFIGURE_DEPENDS ${SCHOOL_ROOT}/platform/*.cpp)
 list(REMOVE_ITEM FUZZ_PLATFORM_SOURCES ${SCHOOL_ROOT}/platform/process.cpp
   ${SCHOOL_ROOT}/platform/terminal.cpp)

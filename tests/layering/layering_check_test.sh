@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The layering check itself: silent on the real tree and libraries, and catching an include and a
-# call from a lower layer into a higher one in a small made-up tree.
+# The layering check itself: silent on the real tree, its unit tests and the libraries, and
+# catching an include and a call from a lower layer into a higher one in a small made-up tree.
 set -euo pipefail
 check=$1 source_dir=$2 cxx=$3
 shift 3
 "$check" "$source_dir" "$@"
+"$check" "$source_dir/tests"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "common/console.h"
-#include "fakes/fake_terminal.h"
+#include "common/fake_terminal.h"
 #include "fuzz/support/seam.h"
 #include "platform/machine.h"
 #include "platform/process.h"

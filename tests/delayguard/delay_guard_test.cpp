@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "fakes/fake_machine.h"
+#include "delayguard/fake_machine.h"
 #include "runtime/run_start.h"
 
 namespace {

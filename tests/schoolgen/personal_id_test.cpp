@@ -5,7 +5,7 @@
 #include <string>
 
 #include "schoolgen/random.h"
-#include "support/random_steps.h"
+#include "schoolgen/random_steps.h"
 
 namespace {
 BoundedText<PersonalIdLength> NewId(char sexChar) {

@@ -11,8 +11,8 @@
 #include "common/console_model.h"
 #include "common/console_pending.h"
 
+#include "common/test_console.h"
 #include "support/run_program.h"
-#include "support/test_console.h"
 
 namespace {
 class ConsoleTest : public testing::Test {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/console.h"
+#include "common/test_console.h"
 #include "platform/system_date.h"
 #include "redirect/redirect.h"
 #include "runtime/io_error.h"
 #include "support/run_program.h"
-#include "support/test_console.h"
 
 namespace {
 TElem Student(std::string_view name, std::string_view id) {

@@ -1,4 +1,4 @@
-#include "support/test_console.h"
+#include "common/test_console.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "schoolgen/random.h"
-#include "support/random_steps.h"
+#include "schoolgen/random_steps.h"
 
 namespace {
 std::string Text(const BoundedText<40>& text) {

@@ -1,4 +1,4 @@
-#include "fakes/fake_terminal.h"
+#include "common/fake_terminal.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 # manual pages render without a warning, builds the Debian package and checks it with lintian.
 # Only where SCHOOL_PACKAGE_ROUND_TRIP=1 (scripts/test sets it) and as root does it also install
 # the package on this machine and remove it again: a by-hand ctest changes nothing outside.
-#   tests/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE, CTEST and CPACK may name the tools)
+#   tests/e2e/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE, CTEST and CPACK may name the tools)
 set -uo pipefail
 
 build=$(cd "$1" && pwd)

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/test_console.h"
 #include "runtime/text_channel.h"
-#include "support/test_console.h"
 
 namespace {
 struct ShownCase {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/console.h"
-#include "fakes/fake_terminal.h"
+#include "common/fake_terminal.h"
 
 // Starts the console afresh (blank screen, whole-screen window, no keys queued); the machine's
 // tick count is started once, and the calibration's division is made to fit.

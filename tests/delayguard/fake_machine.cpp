@@ -1,4 +1,4 @@
-#include "fakes/fake_machine.h"
+#include "delayguard/fake_machine.h"
 
 #include "platform/machine.h"
 

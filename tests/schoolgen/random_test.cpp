@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/random_steps.h"
+#include "schoolgen/random_steps.h"
 
 namespace {
 constexpr uint16_t UsedRanges[] = {10, 12, 20, 28, 30, 31, 38, 55, 58, 9998};

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/test_console.h"
 #include "redirect/internal.h"
 #include "redirect/redirect.h"
-#include "support/test_console.h"
 
 namespace {
 constexpr uint8_t BoxAttr = 0x4F;
