@@ -71,9 +71,9 @@ constexpr int RowBlock = 16;
 }
 
 // Nagyné Farkas Anna: her own family name and a woman's given name follow his family name.
-void AppendOwnName(BoundedText<40>& name) {
-  int familyRow = RandomInt(FamilyRows) + 1;
-  int givenRow = RandomInt(WomensRows) + 1;
+void AppendOwnName(BoundedText<40>& name, uint32_t& state) {
+  int familyRow = RandomInt(state, FamilyRows) + 1;
+  int givenRow = RandomInt(state, WomensRows) + 1;
   name.Append(WifeSuffixAndBlank.View());
   AppendRow(name, FamilyNames[familyRow]);
   AppendBlank(name);
@@ -81,15 +81,15 @@ void AppendOwnName(BoundedText<40>& name) {
 }
 
 // Nagy Ferencné: a man's given name with the suffix.
-void AppendHusbandsName(BoundedText<40>& name) {
-  int givenRow = RandomInt(MensRows) + LastWomansRow + 1;
+void AppendHusbandsName(BoundedText<40>& name, uint32_t& state) {
+  int givenRow = RandomInt(state, MensRows) + LastWomansRow + 1;
   AppendBlank(name);
   AppendRow(name, GivenNames[givenRow]);
   name.Append(WifeSuffix.View());
 }
 
-void AppendPlainName(BoundedText<40>& name) {
-  int givenRow = RandomInt(AllGivenRows) + 1;
+void AppendPlainName(BoundedText<40>& name, uint32_t& state) {
+  int givenRow = RandomInt(state, AllGivenRows) + 1;
   IsFemale = givenRow <= LastWomansRow;
   AppendBlank(name);
   AppendRow(name, GivenNames[givenRow]);
@@ -104,16 +104,18 @@ bool IsOwnNameDraw(double fraction) {
 }
 
 void RandomName(BoundedText<40>& name) {
+  uint32_t state = RandomState;
   name.Length = 0;
-  AppendRow(name, FamilyNames[RandomInt(FamilyRows) + 1]);
-  if (IsMarriedDraw(RandomFraction())) {
+  AppendRow(name, FamilyNames[RandomInt(state, FamilyRows) + 1]);
+  if (IsMarriedDraw(RandomFraction(state))) {
     IsFemale = true;
-    if (IsOwnNameDraw(RandomFraction())) {
-      AppendOwnName(name);
+    if (IsOwnNameDraw(RandomFraction(state))) {
+      AppendOwnName(name, state);
     } else {
-      AppendHusbandsName(name);
+      AppendHusbandsName(name, state);
     }
   } else {
-    AppendPlainName(name);
+    AppendPlainName(name, state);
   }
+  RandomState = state;
 }

@@ -10,24 +10,36 @@ constexpr uint32_t RandomIncrement = 1;
 // 0 at start; only the step of RandomInt and RandomFraction changes it.
 extern uint32_t RandomState;
 
-// Inline: a student takes eight to ten draws, each a few instructions.
+// Inline: a student takes eight to ten draws, each a few instructions. Each draw also comes in a
+// form on a state that the caller holds: a run of draws on a local copy keeps the state in a
+// register while bytes are stored between the draws (any byte stored could be the state's, as
+// far as the compiler knows), and the caller stores it back once.
 // Unsigned arithmetic wraps at 32 bits, which is the modulus of the step.
+inline uint32_t NextRandomState(uint32_t& state) {
+  state = state * RandomMultiplier + RandomIncrement;
+  return state;
+}
 inline uint32_t NextRandomState() {
-  RandomState = RandomState * RandomMultiplier + RandomIncrement;
-  return RandomState;
+  return NextRandomState(RandomState);
 }
 
 // One step, then floor(state * n / 2^32): 0 to n - 1, taken from the high bits of the state.
-inline uint16_t RandomInt(uint16_t n) {
-  uint64_t product = static_cast<uint64_t>(NextRandomState()) * n;
+inline uint16_t RandomInt(uint32_t& state, uint16_t n) {
+  uint64_t product = static_cast<uint64_t>(NextRandomState(state)) * n;
   auto value = static_cast<uint16_t>(product >> 32);
   // Below n, since the state is below 2^32: said so, a table's range check on it folds away.
   if (value >= n) __builtin_unreachable();
   return value;
 }
+inline uint16_t RandomInt(uint16_t n) {
+  return RandomInt(RandomState, n);
+}
 
 // One step, then state / 2^32 exactly: [0, 1) in multiples of 2^-32. 2^-32 is exact in a
 // double and so is every 32-bit state, so the product is not rounded.
+inline double RandomFraction(uint32_t& state) {
+  return static_cast<double>(NextRandomState(state)) * 0x1p-32;
+}
 inline double RandomFraction() {
-  return static_cast<double>(NextRandomState()) * 0x1p-32;
+  return RandomFraction(RandomState);
 }
