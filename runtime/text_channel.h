@@ -190,6 +190,21 @@ inline void PutField(char* to, std::string_view text, size_t blanks) {
   WriteThroughDevice(channel, text, blanks);
 }
 
+// A write made in place: `put(at)` makes at most `Most` bytes at `at` and says how many. In the
+// common case `at` is the room left in the channel's destination, so the bytes are stored once,
+// where they go; otherwise they are made aside and go the whole way out of line.
+template <size_t Most, typename Put>
+[[gnu::always_inline]] inline void WriteMade(TextChannel& channel, Put put) {
+  Destination* out = channel.Out;
+  if (out != nullptr && Most <= static_cast<size_t>(out->Capacity - out->End) && PendingIoCode == 0)
+      [[likely]] {
+    out->End += static_cast<int>(put(out->Bytes + out->End));
+    return;
+  }
+  char bytes[Most];
+  WriteThroughDevice(channel, std::string_view(bytes, put(bytes)), 0);
+}
+
 inline void WriteNumber(TextChannel& channel, int64_t value, int width = 0) {
   char digits[WholeNumberDigits];
   Write(channel, WholeNumberText(value, digits), width);

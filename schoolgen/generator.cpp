@@ -3,6 +3,7 @@
 // test and the creation are probes, and the refusal lines are left unchecked.
 #include "schoolgen/generator.h"
 
+#include <bit>
 #include <cstring>
 
 #include "common/console.h"
@@ -144,8 +145,9 @@ namespace {
 BoundedText<40> StudentName;
 BoundedText<PersonalIdLength> StudentId;
 
-// A student's bytes are made whole and handed to each channel in one write: the file's two lines,
-// and the screen's row after its number (which has an attribute of its own).
+// A student's bytes are made whole in each channel's buffer with one write: the file's two
+// lines, and the screen's row after its number (which has an attribute of its own). What is
+// made may reach this far, the fixed blocks' bytes past the end included.
 constexpr size_t StudentBytesLimit = 32 + 40 + 1 + PersonalIdLength + 2 + 32;
 static_assert(NameWidth <= 32);
 
@@ -194,9 +196,18 @@ struct CountedNumber {
 };
 CountedNumber RowNumber;
 
+static_assert(std::endian::native == std::endian::little);
 std::string_view RowNumberField(int32_t number) {
   CountedNumber& counted = RowNumber;
-  if (counted.Value > 0 && static_cast<int64_t>(counted.Value) + 1 == number) [[likely]] {
+  uint64_t lastWord;  // the last eight bytes
+  std::memcpy(&lastWord, counted.Digits + CountedNumber::Size - 8, 8);
+  bool next = counted.Value > 0 && static_cast<int64_t>(counted.Value) + 1 == number;
+  if (next && lastWord >> 56 != '9') [[likely]] {
+    // The last digit stepped in a word stored whole: the field is read at once after, and a
+    // read over a narrower store would wait for it.
+    lastWord += uint64_t{1} << 56;
+    std::memcpy(counted.Digits + CountedNumber::Size - 8, &lastWord, 8);
+  } else if (next) {
     int at = CountedNumber::Size - 1;
     while (at >= counted.First && counted.Digits[at] == '9') counted.Digits[at--] = '0';
     if (at < counted.First) {
@@ -227,10 +238,11 @@ void WriteStudent(int32_t number) {
 
   RandomName(StudentName);
   RandomPersonalId(IsFemale ? '2' : '1', StudentId);
-  char bytes[StudentBytesLimit];
-  Write(DataFile, {bytes, PutFileLines(bytes, StudentName, StudentId)});
+  WriteMade<StudentBytesLimit>(DataFile,
+                               [](char* at) { return PutFileLines(at, StudentName, StudentId); });
   RequiredStep();
-  Write(StandardOutput, {bytes, PutScreenRow(bytes, StudentName, StudentId)});
+  WriteMade<StudentBytesLimit>(StandardOutput,
+                               [](char* at) { return PutScreenRow(at, StudentName, StudentId); });
   RequiredStep();
 }
 

@@ -1,5 +1,8 @@
 #include "schoolgen/personal_id.h"
 
+#include <bit>
+#include <cstring>
+
 #include "runtime/number_text.h"
 #include "schoolgen/random.h"
 
@@ -8,21 +11,33 @@ const CheckedTable<uint16_t, 1, 12> MonthLengths = {
 
 namespace {
 constexpr uint16_t SerialCount = 9998;  // serials 0001 to 9998
+
+// Two digits as they lie in memory, the first in the low byte.
+uint64_t DigitPairWord(unsigned value) {
+  uint16_t pair;
+  std::memcpy(&pair, DigitPairs.Bytes + 2 * value, 2);
+  return pair;
+}
 }  // namespace
 
+// The digits are put together in two words and stored with one store each (bytes 0 to 7 and 7
+// to 10), the way they are copied at once after: a wide load over narrow stores would wait.
+static_assert(std::endian::native == std::endian::little);
 void RandomPersonalId(char sexChar, BoundedText<PersonalIdLength>& id) {
   uint32_t state = RandomState;
-  char* out = id.Bytes;
-  out[0] = sexChar;
   // The year's digits are drawn apart so that every year 00 to 99 can occur.
-  out[1] = static_cast<char>('0' + RandomInt(state, 10));
-  out[2] = static_cast<char>('0' + RandomInt(state, 10));
+  uint64_t yearHigh = '0' + RandomInt(state, 10);
+  uint64_t yearLow = '0' + RandomInt(state, 10);
   int month = RandomInt(state, 12) + 1;
-  PutTwoDigits(out + 3, static_cast<unsigned>(month));
-  PutTwoDigits(out + 5, RandomInt(state, MonthLengths[month]) + 1u);
+  unsigned day = RandomInt(state, MonthLengths[month]) + 1u;
   unsigned serial = RandomInt(state, SerialCount) + 1u;
-  PutTwoDigits(out + 7, serial / 100);
-  PutTwoDigits(out + 9, serial % 100);
-  id.Length = PersonalIdLength;
   RandomState = state;
+  uint64_t serialHigh = DigitPairWord(serial / 100);
+  uint64_t head = static_cast<uint8_t>(sexChar) | yearHigh << 8 | yearLow << 16 |
+                  DigitPairWord(static_cast<unsigned>(month)) << 24 | DigitPairWord(day) << 40 |
+                  serialHigh << 56;
+  auto tail = static_cast<uint32_t>(serialHigh | DigitPairWord(serial % 100) << 16);
+  std::memcpy(id.Bytes, &head, 8);
+  std::memcpy(id.Bytes + 7, &tail, 4);
+  id.Length = PersonalIdLength;
 }
