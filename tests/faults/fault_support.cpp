@@ -30,11 +30,6 @@ void KeepDescriptorsFromPrograms() {
   close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
 }
 
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 }  // namespace
 
 const StopSignal StopSignals[3] = {
@@ -89,9 +84,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
   KeepDescriptorsFromPrograms();
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (auto& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
+  std::vector<char*> pointers = Pointers(argv);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -24,12 +24,6 @@
 extern char** environ;
 
 namespace {
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 // The clock library's state shared by the processes of one run: a semaphore and an eight-byte
 // count, made here under names of this test process's and removed after the run. Named by no
 // process of the run, they are never taken for a process's own (which one that ends would
@@ -67,13 +61,20 @@ class FakedClockState {
   std::string name_;
 };
 
+}  // namespace
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (auto& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
 }
-}  // namespace
 
 void InitNoTerminalSpawn(posix_spawnattr_t& attributes) {
   posix_spawnattr_init(&attributes);

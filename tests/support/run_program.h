@@ -35,6 +35,11 @@ struct ErrorLine {
 // The closing line, which must be the last bytes of the standard output.
 ErrorLine ClosingErrorLine(const std::string& out);
 
+// Seconds on the monotonic clock, for deadlines.
+double Now();
+// An argument vector for posix_spawn over `texts`, which must outlive it.
+std::vector<char*> Pointers(std::vector<std::string>& texts);
+
 // Spawn attributes of a run with no terminal: a new session, no signal blocked or ignored.
 void InitNoTerminalSpawn(posix_spawnattr_t& attributes);
 
