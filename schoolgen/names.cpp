@@ -70,10 +70,14 @@ constexpr int RowBlock = 16;
     name.Bytes[name.Length++] = ' ';
 }
 
+// Each shape's draws are taken from the state the name starts from, the `Drawn` draws before
+// them counted, and the state after its last is stored back once.
 // Nagyné Farkas Anna: her own family name and a woman's given name follow his family name.
-void AppendOwnName(BoundedText<40>& name, uint32_t& state) {
-  int familyRow = RandomInt(state, FamilyRows) + 1;
-  int givenRow = RandomInt(state, WomensRows) + 1;
+template <int Drawn>
+void AppendOwnName(BoundedText<40>& name, uint32_t state) {
+  int familyRow = IntOfState(StateAfter<Drawn + 1>(state), FamilyRows) + 1;
+  int givenRow = IntOfState(StateAfter<Drawn + 2>(state), WomensRows) + 1;
+  RandomState = StateAfter<Drawn + 2>(state);
   name.Append(WifeSuffixAndBlank.View());
   AppendRow(name, FamilyNames[familyRow]);
   AppendBlank(name);
@@ -81,15 +85,19 @@ void AppendOwnName(BoundedText<40>& name, uint32_t& state) {
 }
 
 // Nagy Ferencné: a man's given name with the suffix.
-void AppendHusbandsName(BoundedText<40>& name, uint32_t& state) {
-  int givenRow = RandomInt(state, MensRows) + LastWomansRow + 1;
+template <int Drawn>
+void AppendHusbandsName(BoundedText<40>& name, uint32_t state) {
+  int givenRow = IntOfState(StateAfter<Drawn + 1>(state), MensRows) + LastWomansRow + 1;
+  RandomState = StateAfter<Drawn + 1>(state);
   AppendBlank(name);
   AppendRow(name, GivenNames[givenRow]);
   name.Append(WifeSuffix.View());
 }
 
-void AppendPlainName(BoundedText<40>& name, uint32_t& state) {
-  int givenRow = RandomInt(state, AllGivenRows) + 1;
+template <int Drawn>
+void AppendPlainName(BoundedText<40>& name, uint32_t state) {
+  int givenRow = IntOfState(StateAfter<Drawn + 1>(state), AllGivenRows) + 1;
+  RandomState = StateAfter<Drawn + 1>(state);
   IsFemale = givenRow <= LastWomansRow;
   AppendBlank(name);
   AppendRow(name, GivenNames[givenRow]);
@@ -106,16 +114,15 @@ bool IsOwnNameDraw(double fraction) {
 void RandomName(BoundedText<40>& name) {
   uint32_t state = RandomState;
   name.Length = 0;
-  AppendRow(name, FamilyNames[RandomInt(state, FamilyRows) + 1]);
-  if (IsMarriedDraw(RandomFraction(state))) {
+  AppendRow(name, FamilyNames[IntOfState(StateAfter<1>(state), FamilyRows) + 1]);
+  if (IsMarriedDraw(FractionOfState(StateAfter<2>(state)))) {
     IsFemale = true;
-    if (IsOwnNameDraw(RandomFraction(state))) {
-      AppendOwnName(name, state);
+    if (IsOwnNameDraw(FractionOfState(StateAfter<3>(state)))) {
+      AppendOwnName<3>(name, state);
     } else {
-      AppendHusbandsName(name, state);
+      AppendHusbandsName<3>(name, state);
     }
   } else {
-    AppendPlainName(name, state);
+    AppendPlainName<2>(name, state);
   }
-  RandomState = state;
 }

@@ -26,12 +26,12 @@ static_assert(std::endian::native == std::endian::little);
 void RandomPersonalId(char sexChar, BoundedText<PersonalIdLength>& id) {
   uint32_t state = RandomState;
   // The year's digits are drawn apart so that every year 00 to 99 can occur.
-  uint64_t yearHigh = '0' + RandomInt(state, 10);
-  uint64_t yearLow = '0' + RandomInt(state, 10);
-  int month = RandomInt(state, 12) + 1;
-  unsigned day = RandomInt(state, MonthLengths[month]) + 1u;
-  unsigned serial = RandomInt(state, SerialCount) + 1u;
-  RandomState = state;
+  uint64_t yearHigh = '0' + IntOfState(StateAfter<1>(state), 10);
+  uint64_t yearLow = '0' + IntOfState(StateAfter<2>(state), 10);
+  int month = IntOfState(StateAfter<3>(state), 12) + 1;
+  unsigned day = IntOfState(StateAfter<4>(state), MonthLengths[month]) + 1u;
+  unsigned serial = IntOfState(StateAfter<5>(state), SerialCount) + 1u;
+  RandomState = StateAfter<5>(state);
   uint64_t serialHigh = DigitPairWord(serial / 100);
   uint64_t head = static_cast<uint8_t>(sexChar) | yearHigh << 8 | yearLow << 16 |
                   DigitPairWord(static_cast<unsigned>(month)) << 24 | DigitPairWord(day) << 40 |

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 constexpr uint32_t RandomMultiplier = 134775813;  // 0x08088405
 constexpr uint32_t RandomIncrement = 1;
@@ -23,22 +24,48 @@ inline uint32_t NextRandomState() {
   return NextRandomState(RandomState);
 }
 
-// One step, then floor(state * n / 2^32): 0 to n - 1, taken from the high bits of the state.
-inline uint16_t RandomInt(uint32_t& state, uint16_t n) {
-  uint64_t product = static_cast<uint64_t>(NextRandomState(state)) * n;
+// The state `Steps` steps on, in one multiply and add: a student's draws are each taken from
+// the state they start from, so that none waits for the step before it.
+template <int Steps>
+inline uint32_t StateAfter(uint32_t state) {
+  constexpr auto Step = [] {
+    uint32_t multiplier = 1;
+    uint32_t increment = 0;
+    for (int i = 0; i < Steps; ++i) {
+      multiplier *= RandomMultiplier;
+      increment = increment * RandomMultiplier + RandomIncrement;
+    }
+    return std::pair{multiplier, increment};
+  }();
+  return state * Step.first + Step.second;
+}
+
+// floor(state * n / 2^32): 0 to n - 1, taken from the high bits of a state already stepped.
+inline uint16_t IntOfState(uint32_t state, uint16_t n) {
+  uint64_t product = static_cast<uint64_t>(state) * n;
   auto value = static_cast<uint16_t>(product >> 32);
   // Below n, since the state is below 2^32: said so, a table's range check on it folds away.
   if (value >= n) __builtin_unreachable();
   return value;
 }
+
+// state / 2^32 exactly, of a state already stepped: [0, 1) in multiples of 2^-32. 2^-32 is
+// exact in a double and so is every 32-bit state, so the product is not rounded.
+inline double FractionOfState(uint32_t state) {
+  return static_cast<double>(state) * 0x1p-32;
+}
+
+// One step, then floor(state * n / 2^32).
+inline uint16_t RandomInt(uint32_t& state, uint16_t n) {
+  return IntOfState(NextRandomState(state), n);
+}
 inline uint16_t RandomInt(uint16_t n) {
   return RandomInt(RandomState, n);
 }
 
-// One step, then state / 2^32 exactly: [0, 1) in multiples of 2^-32. 2^-32 is exact in a
-// double and so is every 32-bit state, so the product is not rounded.
+// One step, then state / 2^32.
 inline double RandomFraction(uint32_t& state) {
-  return static_cast<double>(NextRandomState(state)) * 0x1p-32;
+  return FractionOfState(NextRandomState(state));
 }
 inline double RandomFraction() {
   return RandomFraction(RandomState);
