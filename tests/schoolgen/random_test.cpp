@@ -72,4 +72,23 @@ TEST(RandomSource, FractionIsTheStateOverTwoToThe32) {
     ASSERT_EQ(fraction * 4294967296.0, static_cast<double>(RandomState));
   }
 }
+// The state some steps on, taken at once, is the state those steps one by one reach, from
+// every kind of start: zero, the reference sequence's, the largest.
+template <int Steps>
+void ExpectStepsAtOnce(uint32_t start) {
+  uint32_t stepped = start;
+  for (int i = 0; i < Steps; ++i) NextRandomState(stepped);
+  EXPECT_EQ(StateAfter<Steps>(start), stepped) << Steps << " steps from " << start;
+}
+
+TEST(RandomSource, StepsAtOnceReachTheStateOfStepsOneByOne) {
+  for (uint32_t start : {0u, 1u, 134775814u, 2884733762u, 0x80000000u, 0xFFFFFFFFu}) {
+    ExpectStepsAtOnce<1>(start);
+    ExpectStepsAtOnce<2>(start);
+    ExpectStepsAtOnce<3>(start);
+    ExpectStepsAtOnce<4>(start);
+    ExpectStepsAtOnce<5>(start);
+    ExpectStepsAtOnce<10>(start);
+  }
+}
 }  // namespace
