@@ -108,12 +108,6 @@ int FileClose(int fd) {
   return ::close(fd) != 0 && errno != EINTR ? IoCode::DiskWrite : 0;
 }
 
-bool NamesSameFile(const char* first, const char* second) {
-  struct stat firstInfo, secondInfo;
-  return stat(first, &firstInfo) == 0 && stat(second, &secondInfo) == 0 &&
-         SameIdentity(firstInfo, secondInfo);
-}
-
 bool NamesOpenFile(int fd, const char* path) {
   struct stat named, open;
   return stat(path, &named) == 0 && fstat(fd, &open) == 0 && SameIdentity(named, open);
@@ -123,6 +117,14 @@ bool OpenFilesSame(int first, int second) {
   struct stat firstInfo, secondInfo;
   return fstat(first, &firstInfo) == 0 && fstat(second, &secondInfo) == 0 &&
          SameIdentity(firstInfo, secondInfo);
+}
+
+bool OpenFilesSameOrOneDevice(int first, int second) {
+  struct stat firstInfo, secondInfo;
+  if (fstat(first, &firstInfo) != 0 || fstat(second, &secondInfo) != 0) return false;
+  return SameIdentity(firstInfo, secondInfo) ||
+         (S_ISCHR(firstInfo.st_mode) && S_ISCHR(secondInfo.st_mode) &&
+          firstInfo.st_rdev == secondInfo.st_rdev);
 }
 
 bool IsStandardInputFile(int fd) {

@@ -34,8 +34,10 @@ int FileRead(int fd, char* buffer, int capacity);
 // 0 or IoCode::DiskWrite when the system reports that written data was lost.
 int FileClose(int fd);
 
-// Whether the two names, or the open file and the name, lead to the same file.
-bool NamesSameFile(const char* first, const char* second);
+// Whether the open file and the name, or the two open files, are the same file.
 bool NamesOpenFile(int fd, const char* path);
 bool OpenFilesSame(int first, int second);
+// The same, or one device reached through two nodes (the terminal as /dev/tty and as its own
+// name): where a line written to both would be read twice.
+bool OpenFilesSameOrOneDevice(int first, int second);
 bool IsStandardInputFile(int fd);
