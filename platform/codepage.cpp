@@ -112,12 +112,9 @@ std::string_view GlyphOf(uint8_t byte) {
   return std::string_view(Glyphs[byte].Bytes, Glyphs[byte].Length);
 }
 
-std::string_view ShownOnTerminal(uint8_t byte, bool& afterCr) {
-  bool endsLine = byte == '\r' || byte == '\n';
-  bool secondHalf = afterCr && byte == '\n';
-  afterCr = byte == '\r';
-  if (secondHalf) return {};
-  return endsLine ? std::string_view("\n") : GlyphOf(byte);
+std::string_view ShownOnTerminal(uint8_t byte, LineEndFold& lineEnd) {
+  if (lineEnd.IsSecondHalf(byte)) return {};
+  return LineEndFold::EndsLine(byte) ? std::string_view("\n") : GlyphOf(byte);
 }
 
 int CodePointToByte(uint32_t codePoint) {

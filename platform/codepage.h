@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/line_end.h"
+
 // Each program's single-byte code page: bytes are shown with its glyphs and typed letters are
 // turned into its bytes.
 enum class CodePage : uint8_t { Generator437, Analyser852 };
@@ -22,8 +24,8 @@ int Utf8ToCodePage(std::string_view text, char* out, int capacity);
 std::string_view GlyphOf(uint8_t byte);
 // How a byte of text reaches a terminal that the console does not draw (a report file, the
 // standard output): its glyph, but a line end (CR, LF or CR LF) as one LF, which the terminal's
-// own output mode makes its newline. `afterCr` carries a CR over to the next byte.
-std::string_view ShownOnTerminal(uint8_t byte, bool& afterCr);
+// own output mode makes its newline. `lineEnd` carries a CR over to the next byte.
+std::string_view ShownOnTerminal(uint8_t byte, LineEndFold& lineEnd);
 // The code page's byte for a Unicode code point, or -1 when the code page lacks it. Control
 // bytes are never the answer: their glyphs are for showing only.
 int CodePointToByte(uint32_t codePoint);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/line_end.h"
 #include "runtime/bounded_text.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
@@ -41,7 +42,7 @@ struct Destination {
   int Capacity = 0;      // 0: every write goes to the writer at once
   int Fd = 0;            // set with the writer
   bool Refused = false;  // a write was refused: nothing more goes out, so what went is a prefix
-  bool AfterCr = false;  // the glyph writer's CR, kept between writes
+  LineEndFold LineEnd;   // the glyph writer's CR, kept between writes
   DestinationWriter Writer = nullptr;
 };
 
