@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "platform/undo.h"
 #include "platform/write_all.h"
+#include "runtime/destination.h"
 #include "runtime/run_end.h"
 #include "runtime/text_channel.h"
 
@@ -148,6 +149,8 @@ void DeviceWrite(std::string_view bytes) {
   DrawSoon();
 }
 
+// On the terminal the console draws, both devices write into the cells, with no buffer of their
+// own: the cells are drawn at a bounded rate.
 int WriteTextConsole(Destination&, std::string_view bytes) {
   ConsoleWrite(bytes);
   return 0;
@@ -156,17 +159,6 @@ int WriteConsoleDevice(Destination&, std::string_view bytes) {
   DeviceWrite(bytes);
   return 0;
 }
-int ReadTextConsole(TextChannel& channel) {
-  return TextConsoleReadLine(channel.Buffer, ConsoleLineLimit);
-}
-int ReadConsoleDevice(TextChannel& channel) {
-  return ConsoleDeviceReadLine(channel.Buffer, ConsoleLineLimit);
-}
-
-// On the terminal the console draws, both devices write into the cells, with no buffer of their
-// own: the cells are drawn at a bounded rate.
-Destination TextConsoleOut = {nullptr, 0, 0, -1, false, false, WriteTextConsole};
-Destination ConsoleDeviceOut = {nullptr, 0, 0, -1, false, false, WriteConsoleDevice};
 
 // Code-page text for a terminal that the console does not draw (a report file or the standard
 // output that is a terminal): every byte as its glyph, so that none acts as a control, and a
@@ -192,13 +184,13 @@ int WriteShownOnTerminal(Destination& to, std::string_view bytes) {
 // write to the standard output.
 void RegisterDevices() {
   ConsoleDevices devices;
-  devices.ReadTextConsole = ReadTextConsole;
-  devices.ReadConsoleDevice = ReadConsoleDevice;
+  devices.ReadTextConsole = TextConsoleReadLine;
+  devices.ReadConsoleDevice = ConsoleDeviceReadLine;
   devices.LinesFromStandardInput = Console.Mode == ConsoleMode::Batch;
   devices.TerminalTextWriter = WriteShownOnTerminal;
   if (Console.Mode == ConsoleMode::Terminal) {
-    devices.TextConsole = &TextConsoleOut;
-    devices.ConsoleDevice = &ConsoleDeviceOut;
+    devices.WriteTextConsole = WriteTextConsole;
+    devices.WriteConsoleDevice = WriteConsoleDevice;
     devices.StandardOutputIsConsole = Console.OutputIsTerminal;
     devices.BeforeFileWait = DrawNow;
   }
@@ -287,7 +279,7 @@ int CursorRow() {
 void ConsoleWrite(std::string_view bytes) {
   ActOnSignals();
   if (!KeepsCells()) {
-    PutOut(StandardOutputDestination, bytes);
+    Put(StandardOutputDestination(), bytes);
     return;
   }
   if (!PendingAppend(Pending, bytes, TextAttr)) {

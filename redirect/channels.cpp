@@ -4,10 +4,10 @@
 #include "redirect/os_names.h"
 #include "redirect/redirect.h"
 #include "runtime/io_error.h"
+#include "runtime/kept_file.h"
 
 namespace {
-BoundedText<255> OutFileName;
-int OutFileParam = NoParam;
+FileName OutFileName;
 // The report's own file while OutFile is bound elsewhere: the report goes on into the file that
 // was checked and created, whatever its name leads to by then, and a named pipe's reader sees one
 // stream to the end.
@@ -20,29 +20,28 @@ void CloseOutFile() {
 }
 }  // namespace
 
-void BindFileName(TextChannel& channel, const BoundedText<255>& name, int param) {
+void BindFileName(TextChannel& channel, const FileName& name) {
   char osName[OsNameCapacity];
-  Bind(channel, OsNameOf(name, param, osName));
+  Bind(channel, OsNameOf(name, osName));
 }
 
-void NameReport(const BoundedText<255>& name, int param) {
+void NameReport(const FileName& name) {
   OutFileName = name;
-  OutFileParam = param;
 }
 
-void ReportOutput(const BoundedText<255>& name, int param) {
+void ReportOutput(const FileName& name) {
   CloseOutFile();
   if (!name.Empty()) {
     // Another report: the file kept is not it.
     CloseKeptFile(ReportFile);
-    NameReport(name, param);
+    NameReport(name);
   }
   if (ReportFile.Fd >= 0) {
     ReopenKeptFile(OutFile, ReportFile);
     RequiredStep();
     return;
   }
-  BindFileName(OutFile, OutFileName, OutFileParam);
+  BindFileName(OutFile, OutFileName);
   ProbeForReading(OutFile);
   // A file that exists but may not be read is still appended to: creating it anew would cut
   // away what this run wrote before.
@@ -63,7 +62,7 @@ void ConsoleOutput() {
 }
 
 BoundedText<255> GetOutFileName() {
-  return OutFileName;
+  return OutFileName.Text;
 }
 
 void Header(const BoundedText<255>& title, int16_t pause) {

@@ -14,7 +14,7 @@ BoundedText<255> ParamText(int index) {
 // A byte of the code page is at most three bytes of UTF-8.
 static_assert(255 * 3 < OsNameCapacity);
 
-std::string_view OsNameOf(const BoundedText<255>& name, int param, char* out) {
-  if (param != NoParam) return CommandLineParameter(param);
-  return {out, static_cast<size_t>(CodePageToUtf8(name.View(), out, OsNameCapacity))};
+std::string_view OsNameOf(const FileName& name, char* out) {
+  if (name.Param != NoParam) return CommandLineParameter(name.Param);
+  return {out, static_cast<size_t>(CodePageToUtf8(name.Text.View(), out, OsNameCapacity))};
 }

@@ -6,14 +6,14 @@
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
 #include "runtime/io_error.h"
+#include "runtime/kept_file.h"
 #include "runtime/run_start.h"
 
 namespace {
 constexpr auto InputFallbackNotice =
     InCodePage852("Nem tudom az input file-t megnyitni, konzolról olvasok...");
 
-BoundedText<255> InFileName;
-int InFileParam = NoParam;
+FileName InFileName;
 
 BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) {
   BoundedText<255> text = MakeText<255>(label);
@@ -28,15 +28,15 @@ BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) 
 bool ReportIsInputFile() {
   if (SameFileOpen(InFile, OutFile)) return true;
   char input[OsNameCapacity];
-  return !InFileName.Empty() && NamesOpenFile(OutFile, OsNameOf(InFileName, InFileParam, input));
+  return !InFileName.Empty() && NamesOpenFile(OutFile, OsNameOf(InFileName, input));
 }
 
 // The report starts on an empty file, created here and written to the end through this open
 // file, whatever its name comes to lead to. It is opened first and checked, then emptied: an
 // existing file is cut to length 0 in place, so that a link keeps pointing where it did and a
 // device is written to, never removed; the database file being read is never emptied.
-void EmptyReportFile(const BoundedText<255>& name, int param) {
-  BindFileName(OutFile, name, param);
+void EmptyReportFile(const FileName& name) {
+  BindFileName(OutFile, name);
   CreateKeeping(OutFile);
   RequiredStep();
   if (ReportIsInputFile()) {
@@ -46,7 +46,7 @@ void EmptyReportFile(const BoundedText<255>& name, int param) {
   }
   CutToEmpty(OutFile);
   RequiredStep();
-  NameReport(name, param);
+  NameReport(name);
 }
 }  // namespace
 
@@ -56,12 +56,9 @@ void ConsoleInput() {
   RequiredStep();
 }
 
-void FileInput(const BoundedText<255>& name, int param) {
-  if (!name.Empty()) {
-    InFileName = name;
-    InFileParam = param;
-  }
-  BindFileName(InFile, InFileName, InFileParam);
+void FileInput(const FileName& name) {
+  if (!name.Empty()) InFileName = name;
+  BindFileName(InFile, InFileName);
   OpenForReading(InFile);
   if (Probe() != 0) {
     MessageBox(MakeText<255>(InputFallbackNotice.View()));
@@ -80,12 +77,12 @@ void RedirectStart() {
   if (count > 2) return;
   BoundedText<255> input = ParamText(1);
   MessageBox(NamedBox("File-Input: ", input));
-  FileInput(input, 1);
+  FileInput({input, 1});
   if (count == 1) {
     ConsoleOutput();
     return;
   }
   BoundedText<255> report = ParamText(2);
   MessageBox(NamedBox("File-Output: ", report));
-  EmptyReportFile(report, 2);
+  EmptyReportFile({report, 2});
 }

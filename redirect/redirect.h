@@ -17,10 +17,9 @@ inline TextChannel& OutFile = StandardOutput;
 // ExitNotice.
 void RedirectStart();
 
-// `param`: the command-line parameter the name was taken from (os_names.h).
-void FileInput(const BoundedText<255>& name, int param);
+void FileInput(const FileName& name);
 void ConsoleInput();
-void ReportOutput(const BoundedText<255>& name, int param = NoParam);
+void ReportOutput(const FileName& name);
 void ConsoleOutput();
 BoundedText<255> GetOutFileName();
 

@@ -3,6 +3,7 @@
 #include "platform/machine.h"
 #include "platform/signals.h"
 #include "platform/std_streams.h"
+#include "runtime/destination.h"
 #include "runtime/io_error.h"
 #include "runtime/run_end.h"
 #include "runtime/text_channel.h"
@@ -20,21 +21,21 @@ void CloseAllChannels() {
   CloseStandardChannel(StandardInput);
   CloseStandardChannel(StandardOutput);
   Probe();
-  WriteOutOpenFiles();
+  FlushOpenFiles();
   Probe();
-  HandOnStandardOutput();
+  Flush(StandardOutputDestination());
 }
 
-// Through the standard stream's binding, so that it reaches the terminal's screen when the
+// Through the standard streams' device, so that it reaches the terminal's screen when the
 // standard output leads there.
-void WriteStandardOutput(std::string_view text) {
-  WriteToStandardStream(text);
-  HandOnStandardOutput();
+void PutErrorLine(std::string_view text) {
+  Put(*DeviceFor(Binding::StandardStreams).Out, text);
+  Flush(StandardOutputDestination());
   Probe();
 }
 
-void WriteConsole(std::string_view text) {
-  WriteToTextConsole(text);
+void PutOnTextConsole(std::string_view text) {
+  Put(*DeviceFor(Binding::TextConsole).Out, text);
 }
 
 void RuntimeDivideFault(TDivideFault& fault) {
@@ -55,11 +56,11 @@ void RuntimeStart(int argc, char** argv) {
   ArgumentCount = argc;
   Arguments = argv;
   InstallSignalHandlers();
-  Bind(StandardInput, "");
+  BindToProcessStreams(StandardInput);
   OpenForReading(StandardInput);
-  Bind(StandardOutput, "");
+  BindToProcessStreams(StandardOutput);
   Create(StandardOutput);
-  RunEndChannels = {CloseAllChannels, WriteStandardOutput, WriteConsole};
+  RunEndChannels = {CloseAllChannels, PutErrorLine, PutOnTextConsole};
   MachineStart();
   SetDivideTrap(RuntimeDivideFault);
 }

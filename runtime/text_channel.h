@@ -1,6 +1,7 @@
-// Text channels: sequential streams of CR LF lines with a binding (the text console, the console
-// device "CON", the process's standard streams, or a file) and the operations of a program's
-// text files. Failures leave a pending error (io_error.h) instead of stopping the program.
+// Text channels: sequential streams of CR LF lines with a binding (a file, or a device of the
+// road out's table: the text console, the console device "CON", the standard streams) and the
+// operations of a program's text files: bind, open, close, read, write. Failures leave a
+// pending error (io_error.h) instead of stopping the program.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/line_end.h"
 #include "runtime/bounded_text.h"
+#include "runtime/destination.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
 #include "runtime/short_copy.h"
@@ -21,100 +23,16 @@ constexpr int ChannelBufferSize = 131072;
 constexpr char EndOfInputByte = 0x1A;
 // A line of the console's line input: 126 characters and the line end.
 constexpr int ConsoleLineLimit = 128;
-constexpr int StandardOutputBufferSize = 65536;
-
-struct TextChannel;
-struct Destination;
-
-// The one writer of a kind of destination: hands on `bytes` (the destination's buffered bytes,
-// or a write that does not fit them); 0 or IoCode::DiskWrite.
-using DestinationWriter = int (*)(Destination& to, std::string_view bytes);
-
-// Where a channel's output goes, described once, when the channel is opened for output or the
-// console starts: what it is, the buffer that writes are copied into, and the writer that hands
-// them on. Files and the standard output: their bytes as they are (WriteAll), or as glyphs when
-// the descriptor is a terminal that the console does not draw (the console's writer); the text
-// console and the console device on a terminal: the console's writers, with no buffer; the screen
-// with no terminal: the standard output.
-struct Destination {
-  char* Bytes = nullptr;
-  int End = 0;
-  int Capacity = 0;      // 0: every write goes to the writer at once
-  int Fd = 0;            // set with the writer
-  bool Refused = false;  // a write was refused: nothing more goes out, so what went is a prefix
-  LineEndFold LineEnd;   // the glyph writer's CR, kept between writes
-  DestinationWriter Writer = nullptr;
-};
-
-// Bytes unchanged to the descriptor: a file, or the standard output that is not a terminal.
-int WriteBytesOut(Destination& to, std::string_view bytes);
-
-// A binding's device routines: where a channel's bytes come from and go to. Failures are
-// recorded as the pending error.
-struct ChannelBinding {
-  // Readies the channel for its mode (a file is opened and its destination described); false
-  // with the failure recorded.
-  bool (*Open)(TextChannel& channel, FileAccess access);
-  // Fills the channel's buffer with the next bytes (a line, for the console): their count, 0 at
-  // the end of the input.
-  int (*Read)(TextChannel& channel);
-  // Ends the binding's use by the channel; called after the output is handed on.
-  void (*Close)(TextChannel& channel);
-  // Where output goes; null for a file, whose own destination is described when it is opened.
-  Destination* Output = nullptr;
-  // Its bytes are those of the process's standard input.
-  bool ReadsStandardInput = false;
-  // A screen reports no failure: a refused write loses that text only.
-  bool Screen = false;
-};
-
-// The console's devices, registered by the console in one call at its start: the line inputs,
-// where the text console and the console device write (null: the standard output, for the screen
-// with no terminal), whether the standard output leads to the console's terminal, the writer of
-// text for a terminal that the console does not draw, and what brings the terminal up to date
-// before a file is opened or read (either may wait: a named pipe).
-struct ConsoleDevices {
-  int (*ReadTextConsole)(TextChannel& channel) = nullptr;
-  int (*ReadConsoleDevice)(TextChannel& channel) = nullptr;
-  Destination* TextConsole = nullptr;
-  Destination* ConsoleDevice = nullptr;
-  bool LinesFromStandardInput = false;  // no terminal: the line inputs read the standard input
-  bool StandardOutputIsConsole = false;
-  DestinationWriter TerminalTextWriter = nullptr;
-  void (*BeforeFileWait)() = nullptr;
-};
-void RegisterConsole(const ConsoleDevices& devices);
-
-// The run-time's own binding of files, and the bindings of the text console, the console device
-// "CON" and the standard streams: the process's standard streams until the console registers.
-extern const ChannelBinding FileBinding;
-extern ChannelBinding TextConsoleBinding;
-extern ChannelBinding ConsoleDeviceBinding;
-extern ChannelBinding StandardStreamBinding;
-
-// The standard output, shared by the standard stream's channels and the screen with no terminal.
-extern Destination StandardOutputDestination;
-
-// Writes to a destination outside a channel (the screen with no terminal, the end sequence's
-// lines); a refusal is the destination's, reported to the channels that write there next.
-void PutOut(Destination& to, std::string_view bytes);
-// Hands on what the destination holds; 0 or IoCode::DiskWrite.
-int HandOn(Destination& to);
-// The text console's and the standard stream's writes for the end sequence.
-void WriteToTextConsole(std::string_view bytes);
-void WriteToStandardStream(std::string_view bytes);
-// Hands on the standard output's buffer (end sequence, before a wait).
-void HandOnStandardOutput();
 
 // Every member starts at zero, so that the channels and their buffers take no room in the
 // program's file; the descriptor is set when the channel is bound.
 struct TextChannel {
-  const ChannelBinding* Binding = nullptr;  // null: not bound
   Destination* Out = nullptr;  // null: no output (closed, or open for input), the slow way
+  Binding Bound = Binding::None;
   ChannelMode Mode = ChannelMode::Closed;
   int Fd = 0;
   bool InputEnded = false;  // the end of file or the byte 0x1A has been reached
-  bool SkipLf = false;      // a CR ended the last line: an LF right after it belongs to it
+  LineEndFold LineEnd;      // the LF of a CR LF belongs to the line the CR ended
   bool NameTooLong = false;
   int BufferPos = 0;
   int BufferEnd = 0;
@@ -128,10 +46,13 @@ struct TextChannel {
 extern TextChannel StandardInput;
 extern TextChannel StandardOutput;
 
+// Binds a closed channel to the process's own standard streams, which the console's start never
+// changes: the run's first channels, bound before the console starts.
+void BindToProcessStreams(TextChannel& channel);
 // Binds a closed channel to the text console.
 void BindToTextConsole(TextChannel& channel);
 // Binds a channel by name (closing it first if open), given in the operating system's bytes: the
-// empty name is the standard stream, "CON" in any case the console device, anything else a file.
+// empty name is the standard streams, "CON" in any case the console device, anything else a file.
 void Bind(TextChannel& channel, std::string_view osName);
 
 void OpenForReading(TextChannel& channel);
@@ -165,7 +86,7 @@ void SkipLine(TextChannel& channel);
 // inline: the field fits the room left in the channel's destination and no error is pending; one
 // copy. Everything else (a full buffer, no buffer, a channel not open for output, a signal to act
 // on) goes the whole way out of line.
-void WriteThroughDevice(TextChannel& channel, std::string_view text, size_t blanks);
+void WriteOutOfLine(TextChannel& channel, std::string_view text, size_t blanks);
 
 inline size_t FieldBlanks(size_t size, int width) {
   return width > 0 && static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
@@ -188,7 +109,7 @@ inline void PutField(char* to, std::string_view text, size_t blanks) {
     out->End += static_cast<int>(size);
     return;
   }
-  WriteThroughDevice(channel, text, blanks);
+  WriteOutOfLine(channel, text, blanks);
 }
 
 // A write made in place: `put(at)` makes at most `Most` bytes at `at` and says how many. In the
@@ -203,7 +124,7 @@ template <size_t Most, typename Put>
     return;
   }
   char bytes[Most];
-  WriteThroughDevice(channel, std::string_view(bytes, put(bytes)), 0);
+  WriteOutOfLine(channel, std::string_view(bytes, put(bytes)), 0);
 }
 
 inline void WriteNumber(TextChannel& channel, int64_t value, int width = 0) {
@@ -215,26 +136,12 @@ inline void WriteLineEnd(TextChannel& channel) {  // CR LF
   Write(channel, "\r\n");
 }
 
-// Whether the channel is open on a file, or reads the standard input, and the name leads to
-// that same file.
-bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
+// A file channel open for output lets go of its open file: its buffered bytes are flushed and
+// the channel is closed; the descriptor and whether its destination refused a write are handed
+// over (-1 when the channel is no output file; it is closed as any channel then).
+int LetGoOfFile(TextChannel& channel, bool& refused);
+// Binds a closed channel to an open file for output again, writing on where it stopped.
+void TakeBackFile(TextChannel& channel, int fd, bool refused);
 
-// Whether the channel that reads (a file, or the standard input) has the same file open as the
-// file channel that writes.
-bool SameFileOpen(const TextChannel& reading, const TextChannel& writing);
-
-// A file channel's open file, kept aside while the channel is bound elsewhere, so that the channel
-// comes back to the very file it had, whatever its name leads to by then.
-struct KeptFile {
-  int Fd = -1;
-  bool Refused = false;  // its destination refused a write: nothing more goes to it
-};
-// Closes the channel; an output file channel's buffered bytes are written out and its open file
-// is kept in `kept` instead of being closed (a file kept before is closed then).
-void CloseKeepingFile(TextChannel& channel, KeptFile& kept);
-// Binds a closed channel to the kept file again, writing on where it stopped (103 with none).
-void ReopenKeptFile(TextChannel& channel, KeptFile& kept);
-void CloseKeptFile(KeptFile& kept);
-
-// Hands buffered output of every open file channel to the operating system (end sequence).
-void WriteOutOpenFiles();
+// Flushes every open file channel's output (end sequence).
+void FlushOpenFiles();

@@ -3,21 +3,23 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "runtime/destination.h"
 #include "runtime/text_channel.h"
 
 namespace {
-TextChannel Scratch;
 
 // The console's division overflows on fast machines; as the delay guard would, make it fit.
 void FitQuotient(TDivideFault& fault) {
   fault.Registers.DX = static_cast<uint16_t>(fault.Registers.CX - 1);
 }
 
-int ReadThrough(int (*read)(TextChannel&), char* buffer, int capacity) {
-  int got = read(Scratch);
+// A line as the channels read it, at most a console line, cut to `capacity`.
+int ReadThrough(Binding device, char* buffer, int capacity) {
+  char line[ConsoleLineLimit];
+  int got = DeviceFor(device).ReadLine(line, ConsoleLineLimit);
   if (got <= 0) return -1;
   if (got > capacity) got = capacity;
-  std::memcpy(buffer, Scratch.Buffer, static_cast<size_t>(got));
+  std::memcpy(buffer, line, static_cast<size_t>(got));
   return got;
 }
 }  // namespace
@@ -32,13 +34,13 @@ void StartTestConsole(CodePage codePage) {
 }
 
 void DeviceWrite(std::string_view bytes) {
-  PutOut(*ConsoleDeviceBinding.Output, bytes);
+  Put(*DeviceFor(Binding::ConsoleDevice).Out, bytes);
 }
 
 int ConsoleReadLine(char* buffer, int capacity) {
-  return ReadThrough(TextConsoleBinding.Read, buffer, capacity);
+  return ReadThrough(Binding::TextConsole, buffer, capacity);
 }
 
 int DeviceReadLine(char* buffer, int capacity) {
-  return ReadThrough(ConsoleDeviceBinding.Read, buffer, capacity);
+  return ReadThrough(Binding::ConsoleDevice, buffer, capacity);
 }

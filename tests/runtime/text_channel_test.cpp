@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/io_error.h"
+#include "runtime/kept_file.h"
 #include "runtime/number_text.h"
 #include "support/private_devices.h"
 #include "support/run_program.h"

@@ -8,19 +8,19 @@
 #include "common/console.h"
 #include "delayguard/delay_guard.h"
 #include "runtime/checked_table.h"
+#include "runtime/destination.h"
 #include "runtime/run_end.h"
 #include "runtime/run_start.h"
 #include "runtime/text_channel.h"
 
 namespace {
-TextChannel LineSource;
-
 // The text console's line input as the channels reach it: the line and CR LF, or -1 at the end.
 int ConsoleReadLine(char* line, int capacity) {
-  int got = TextConsoleBinding.Read(LineSource);
+  char read[ConsoleLineLimit];
+  int got = DeviceFor(Binding::TextConsole).ReadLine(read, ConsoleLineLimit);
   if (got <= 0) return -1;
   if (got > capacity) got = capacity;
-  std::memcpy(line, LineSource.Buffer, static_cast<size_t>(got));
+  std::memcpy(line, read, static_cast<size_t>(got));
   return got;
 }
 

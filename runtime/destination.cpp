@@ -1,0 +1,154 @@
+#include "runtime/destination.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/io_codes.h"
+#include "platform/std_error.h"
+#include "platform/std_streams.h"
+#include "platform/write_all.h"
+
+namespace {
+constexpr int StandardOutputBufferSize = 65536;
+constexpr int DeviceCount = 4;
+alignas(64) char StandardOutputBytes[StandardOutputBufferSize];
+
+// The road out's one record: the standard output's buffer, the console's devices' destinations
+// (no buffer: the console draws their cells at its own rate), the table of devices by kind, and
+// what the console registered.
+struct TRoad {
+  Destination StandardOutput;
+  Destination TextConsole;
+  Destination ConsoleDevice;
+  // ProcessStreams, StandardStreams, TextConsole, ConsoleDevice: the process's standard streams
+  // until the console registers (the text console a screen already).
+  Device Devices[DeviceCount];
+  DestinationWriter TerminalTextWriter;
+  void (*BeforeFileWait)();
+  bool Registered;
+  bool StandardOutputDescribed;
+  bool StandardOutputIsTerminal;
+};
+
+TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, WriteAll},
+              {},
+              {},
+              {{&Road.StandardOutput, nullptr, true, false},
+               {&Road.StandardOutput, nullptr, true, false},
+               {&Road.StandardOutput, nullptr, true, true},
+               {&Road.StandardOutput, nullptr, true, false}},
+              nullptr,
+              nullptr,
+              false,
+              false,
+              false};
+
+Device& Entry(Binding device) {
+  return Road.Devices[static_cast<int>(device) - static_cast<int>(Binding::ProcessStreams)];
+}
+
+// A terminal that the console does not draw gets the text as glyphs, once the console has
+// registered its writer for it; anything else, and any terminal before that, the bytes.
+DestinationWriter WriterFor(bool terminal) {
+  DestinationWriter bytes = WriteAll;
+  return terminal && Road.TerminalTextWriter != nullptr ? Road.TerminalTextWriter : bytes;
+}
+
+void FlushStandardOutput() {
+  Flush(Road.StandardOutput);
+}
+
+// The refusal gate: every write out goes through here.
+int Hand(Destination& to, std::string_view bytes) {
+  if (to.Refused) return IoCode::DiskWrite;
+  int error = to.Writer(to, bytes);
+  if (error != 0) {
+    to.Refused = true;
+    to.End = 0;
+    to.Capacity = 0;
+  }
+  return error;
+}
+
+// A destination with no buffer: every write to the console's writer at once.
+Destination& Unbuffered(Destination& to, DestinationWriter writer) {
+  to = {nullptr, 0, 0, -1, false, {}, writer};
+  return to;
+}
+
+[[noreturn]] void BoundTooEarly() {
+  WriteStandardErrorNow("a channel was bound to the console before the console started\n");
+  std::abort();
+}
+}  // namespace
+
+int Put(Destination& to, std::string_view bytes) {
+  if (to.Capacity == 0) return bytes.empty() ? 0 : Hand(to, bytes);
+  while (!bytes.empty()) {
+    size_t room = static_cast<size_t>(to.Capacity - to.End);
+    size_t taken = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(to.Bytes + to.End, bytes.data(), taken);
+    to.End += static_cast<int>(taken);
+    bytes.remove_prefix(taken);
+    if (bytes.empty()) break;
+    if (int error = Flush(to); error != 0) return error;
+  }
+  return 0;
+}
+
+int Flush(Destination& to) {
+  if (to.End == 0) return to.Refused ? IoCode::DiskWrite : 0;
+  int error = Hand(to, std::string_view(to.Bytes, static_cast<size_t>(to.End)));
+  to.End = 0;
+  return error;
+}
+
+int WriteAll(Destination& to, std::string_view bytes) {
+  return WriteAll(to.Fd, bytes);
+}
+
+Destination FileDestination(char* bytes, int capacity, int fd, bool refused) {
+  return {bytes, 0, refused ? 0 : capacity, fd, refused, {}, WriterFor(OutputIsTerminal(fd))};
+}
+
+void MarkBound(Binding device) {
+  if (device != Binding::ProcessStreams && !Road.Registered) BoundTooEarly();
+  if (DeviceFor(device).ReadsStandardInput) BeforeStandardInputRead = FlushStandardOutput;
+}
+
+const Device& DeviceFor(Binding device) {
+  return Entry(device);
+}
+
+// A second start of the console (a test's) fills the same slots again.
+void RegisterConsole(const ConsoleDevices& devices) {
+  if (!Road.StandardOutputDescribed) {
+    Road.StandardOutputIsTerminal = OutputIsTerminal(1);
+    Road.StandardOutputDescribed = true;
+  }
+  Road.TerminalTextWriter = devices.TerminalTextWriter;
+  Road.BeforeFileWait = devices.BeforeFileWait;
+  Road.StandardOutput.Writer = WriterFor(Road.StandardOutputIsTerminal);
+  Destination* screen = devices.WriteTextConsole != nullptr
+                            ? &Unbuffered(Road.TextConsole, devices.WriteTextConsole)
+                            : &Road.StandardOutput;
+  Destination* device = devices.WriteConsoleDevice != nullptr
+                            ? &Unbuffered(Road.ConsoleDevice, devices.WriteConsoleDevice)
+                            : &Road.StandardOutput;
+  bool fromStandardInput = devices.LinesFromStandardInput;
+  Entry(Binding::StandardStreams).Out =
+      devices.StandardOutputIsConsole ? device : &Road.StandardOutput;
+  Entry(Binding::TextConsole) = {screen, devices.ReadTextConsole, fromStandardInput, true};
+  Entry(Binding::ConsoleDevice) = {device, devices.ReadConsoleDevice, fromStandardInput, false};
+  Road.Registered = true;
+  BeforeStandardInputRead = FlushStandardOutput;
+}
+
+Destination& StandardOutputDestination() {
+  return Road.StandardOutput;
+}
+
+void FlushBeforeWait() {
+  FlushStandardOutput();
+  if (Road.BeforeFileWait != nullptr) Road.BeforeFileWait();
+}

@@ -1,0 +1,27 @@
+// The kept report file: a file channel's open file kept aside while the channel is bound
+// elsewhere, so that the channel comes back to the very file it had, whatever its name leads to
+// by then; and the tests of whether an open file is the same as another.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/text_channel.h"
+
+struct KeptFile {
+  int Fd = -1;
+  bool Refused = false;  // its destination refused a write: nothing more goes to it
+};
+// Closes the channel; an output file channel's buffered bytes are flushed and its open file is
+// kept in `kept` instead of being closed (a file kept before is closed then).
+void CloseKeepingFile(TextChannel& channel, KeptFile& kept);
+// Binds a closed channel to the kept file again, writing on where it stopped (103 with none).
+void ReopenKeptFile(TextChannel& channel, KeptFile& kept);
+void CloseKeptFile(KeptFile& kept);
+
+// Whether the channel is open on a file, or reads the standard input, and the name leads to
+// that same file.
+bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
+
+// Whether the channel that reads (a file, or the standard input) has the same file open as the
+// file channel that writes.
+bool SameFileOpen(const TextChannel& reading, const TextChannel& writing);
