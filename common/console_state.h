@@ -33,15 +33,15 @@ struct ConsoleState {
   LineEditor Editor;                      // the line being entered
   KeyDecoder Decoder;                     // the terminal's bytes as keys, with its key table
   uint8_t TextAttr = 0x07;                // the attribute of the text console's writes
-  uint8_t StartupAttr = 0x07;             // the terminal's own colours, which it cannot tell
+  uint8_t StartupAttr = 0x07;             // the terminal's own colours, which cannot be read back
   bool HavePendingScanCode = false;       // an extended key gave its 0; its scan code is next
-  uint8_t PendingScanCode = 0;
+  uint8_t PendingScanCode = 0;            // that scan code
   char PreviousLine[MaxLineLength] = {};  // the last line entered, for the recall keys
-  int PreviousLength = 0;
-  LineEndFold LineEnd;            // the standard input's lines end at CR, LF or CR LF
-  bool InputEnded = false;        // the standard input has ended
-  bool OutputIsTerminal = false;  // the standard output is the terminal drawn on
-  bool TypedLinesShown = false;   // with no terminal to drive: the typing terminal echoed them
+  int PreviousLength = 0;                 // its length
+  LineEndFold LineEnd;                    // the standard input's lines end at CR, LF or CR LF
+  bool InputEnded = false;                // the standard input has ended
+  bool OutputIsTerminal = false;          // the standard output is the terminal drawn on
+  bool TypedLinesShown = false;  // with no terminal to drive: the typing terminal echoed them
 };
 
 // The run's console.
