@@ -28,8 +28,8 @@ void DrawBeforeFileWait() {
 
 // On the terminal the console draws, both devices write into the cells, with no buffer of their
 // own: the cells are drawn at a bounded rate.
-Destination TextConsoleOut = {nullptr, 0, 0, -1, false, false, WriteTextConsole};
-Destination ConsoleDeviceOut = {nullptr, 0, 0, -1, false, false, WriteConsoleDevice};
+Destination TextConsoleOut = {nullptr, 0, 0, -1, false, {}, WriteTextConsole};
+Destination ConsoleDeviceOut = {nullptr, 0, 0, -1, false, {}, WriteConsoleDevice};
 }  // namespace
 
 // With no terminal both line inputs are the standard input's lines, edited as the text console
