@@ -17,7 +17,7 @@ alignas(64) char StandardOutputBytes[StandardOutputBufferSize];
 }  // namespace
 
 Destination StandardOutputDestination = {
-    StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, false, WriteBytesOut};
+    StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, WriteBytesOut};
 
 namespace {
 constexpr int MaxOpenFiles = 16;
@@ -120,8 +120,8 @@ void BeforeWait() {
 
 // A file open for output: its own buffer, and its writer by whether it is a terminal.
 void DescribeFile(TextChannel& channel, bool refused = false) {
-  channel.File = {channel.Buffer, 0,     refused ? 0 : ChannelBufferSize,        channel.Fd,
-                  refused,        false, WriterFor(OutputIsTerminal(channel.Fd))};
+  channel.File = {channel.Buffer, 0,  refused ? 0 : ChannelBufferSize,        channel.Fd,
+                  refused,        {}, WriterFor(OutputIsTerminal(channel.Fd))};
   RememberOutputFile(channel);
 }
 
