@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "common/console.h"
 #include "platform/machine.h"
 
 namespace {

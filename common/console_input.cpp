@@ -1,9 +1,10 @@
-// The keyboard side of the console: key waits and line input with its editing keys.
-#include <cstring>
+#include "common/console_input.h"
 
-#include "common/console.h"
-#include "common/console_state.h"
-#include "common/line_editor.h"
+#include <cstring>
+#include <string_view>
+
+#include "common/console_frame.h"
+#include "common/console_output.h"
 #include "platform/io_codes.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"
@@ -14,59 +15,46 @@ namespace {
 constexpr uint8_t EnterKey = 13;
 constexpr int ReadChunk = 64;
 
-LineEditor Editor;
-
 // The next key from the terminal. False when no key can come.
-bool NextKey(int& key) {
-  if (KeyDecoderNext(Console.Decoder, key)) return true;
-  DrawNow();
+bool NextKey(ConsoleState& console, int& key) {
+  KeyDecoder& decoder = console.Decoder;
+  if (KeyDecoderNext(decoder, key)) return true;
+  DrawNow(console);
   for (;;) {
     int64_t now = MonotonicMs();
     char bytes[ReadChunk];
-    int got = TerminalRead(bytes, ReadChunk, KeyDecoderWaitMs(Console.Decoder, now));
+    int got = TerminalRead(bytes, ReadChunk, KeyDecoderWaitMs(decoder, now));
     if (got < 0) return false;
     now = MonotonicMs();
-    for (int i = 0; i < got; ++i) {
-      KeyDecoderFeed(Console.Decoder, static_cast<uint8_t>(bytes[i]), now);
-    }
-    KeyDecoderTick(Console.Decoder, now);
-    if (KeyDecoderNext(Console.Decoder, key)) return true;
+    for (int i = 0; i < got; ++i) KeyDecoderFeed(decoder, static_cast<uint8_t>(bytes[i]), now);
+    KeyDecoderTick(decoder, now);
+    if (KeyDecoderNext(decoder, key)) return true;
     // A signal or a resize ends the wait early; both are dealt with before waiting again.
     ActOnSignals();
-    DrawNow();
+    DrawNow(console);
   }
 }
 
-void ShowEcho(std::string_view echo, bool device) {
+void ShowEcho(ConsoleState& console, const DeviceDescription& device, std::string_view echo) {
   for (char command : echo) {
     if (command == EchoEraseBack) {
-      if (device) {
-        ModelDeviceEraseBack(UpToDateModel());
-      } else {
-        ModelEraseBack(UpToDateModel(), TextAttr);
-      }
-    } else if (device) {
-      ModelDeviceWrite(UpToDateModel(), std::string_view(&command, 1));
+      ModelEraseBack(UpToDateModel(console), device, console.TextAttr);
     } else {
-      ModelWrite(UpToDateModel(), std::string_view(&command, 1), TextAttr);
+      ModelWrite(UpToDateModel(console), device, std::string_view(&command, 1), console.TextAttr);
     }
   }
 }
 
 // Keys from the keyboard, echoed as they are edited.
-bool EditFromKeys(bool device) {
+bool EditFromKeys(ConsoleState& console, const DeviceDescription& device) {
   int key = 0;
   for (;;) {
-    if (!NextKey(key)) return Editor.Length > 0;
-    bool done = LineEditorFeed(Editor, key);
-    ShowEcho(LineEditorTakeEcho(Editor), device);
+    if (!NextKey(console, key)) return console.Editor.Length > 0;
+    bool done = LineEditorFeed(console.Editor, key);
+    ShowEcho(console, device, LineEditorTakeEcho(console.Editor));
     if (done) break;
   }
-  if (device) {
-    ModelDeviceWrite(UpToDateModel(), "\r\n");
-  } else {
-    ModelWrite(UpToDateModel(), "\r\n", TextAttr);
-  }
+  ModelWrite(UpToDateModel(console), device, "\r\n", console.TextAttr);
   return true;
 }
 
@@ -74,65 +62,44 @@ bool EditFromKeys(bool device) {
 // input at its end or at the byte 0x1A. The text console echoes the line once it is complete,
 // unless a terminal in line mode has shown it as it was typed; the console device, being the
 // standard streams, does not.
-bool EditFromStandardInput(bool device) {
-  if (Console.InputEnded) return false;
+bool EditFromStandardInput(ConsoleState& console, const DeviceDescription& device) {
+  if (console.InputEnded) return false;
   bool anyByte = false;
   for (;;) {
     // Input that never ends a line must not keep a break or termination waiting.
     ActOnSignals();
     int byte = StdinReadByte();
     if (byte == Interrupted) continue;
-    if (Console.SkipLineFeed) {
-      Console.SkipLineFeed = false;
-      if (byte == '\n') continue;
-    }
+    if (console.LineEnd.IsSecondHalf(static_cast<uint8_t>(byte))) continue;
     if (byte < 0 || byte == EndOfInputByte) {
-      Console.InputEnded = true;
+      console.InputEnded = true;
       if (!anyByte) return false;
       break;
     }
     anyByte = true;
-    if (byte == '\r' || byte == '\n') {
-      Console.SkipLineFeed = byte == '\r';
-      break;
-    }
-    LineEditorFeed(Editor, byte);
-    LineEditorTakeEcho(Editor);
+    if (LineEndFold::EndsLine(static_cast<uint8_t>(byte))) break;
+    LineEditorFeed(console.Editor, byte);
+    LineEditorTakeEcho(console.Editor);
   }
-  if (!device && !Console.TypedLinesShown) {
-    ConsoleWrite(LineEditorText(Editor));
-    ConsoleWrite("\r\n");
+  if (device == Device::TextConsole && !console.TypedLinesShown) {
+    ConsoleWrite(console, LineEditorText(console.Editor));
+    ConsoleWrite(console, "\r\n");
   }
   return true;
 }
 
-int ReadEditedLine(char* buffer, int capacity, bool device) {
-  ActOnSignals();
-  LineEditorStart(
-      Editor, std::string_view(Console.PreviousLine, static_cast<size_t>(Console.PreviousLength)));
-  bool gotLine =
-      Console.Mode == ConsoleMode::Batch ? EditFromStandardInput(device) : EditFromKeys(device);
-  if (!gotLine) return -1;
-  std::string_view line = LineEditorText(Editor);
-  std::memcpy(Console.PreviousLine, line.data(), line.size());
-  Console.PreviousLength = static_cast<int>(line.size());
-  int length = static_cast<int>(line.size());
-  if (length > capacity - 2) length = capacity - 2 > 0 ? capacity - 2 : 0;
-  std::memcpy(buffer, line.data(), static_cast<size_t>(length));
-  if (length + 2 <= capacity) {
-    buffer[length++] = '\r';
-    buffer[length++] = '\n';
-  }
-  return length;
+void KeepAsPrevious(ConsoleState& console, std::string_view line) {
+  std::memcpy(console.PreviousLine, line.data(), line.size());
+  console.PreviousLength = static_cast<int>(line.size());
 }
 }  // namespace
 
-void ResetConsoleInput() {
-  KeyDecoderReset(Console.Decoder);
-  Console.HavePendingScanCode = false;
-  Console.PreviousLength = 0;
-  Console.SkipLineFeed = false;
-  Console.InputEnded = false;
+void ResetConsoleInput(ConsoleState& console) {
+  KeyDecoderReset(console.Decoder);
+  console.HavePendingScanCode = false;
+  console.PreviousLength = 0;
+  console.LineEnd = LineEndFold{};
+  console.InputEnded = false;
 }
 
 uint8_t GetKey() {
@@ -142,9 +109,9 @@ uint8_t GetKey() {
     return Console.PendingScanCode;
   }
   // No keyboard to wait for: the wait ends at once, as Enter would end it.
-  if (Console.Mode == ConsoleMode::Batch) return EnterKey;
+  if (!KeepsCells(Console)) return EnterKey;
   int key = 0;
-  if (!NextKey(key)) return EnterKey;
+  if (!NextKey(Console, key)) return EnterKey;
   if (key >= ExtendedKeyBase) {
     Console.PendingScanCode = static_cast<uint8_t>(key - ExtendedKeyBase);
     Console.HavePendingScanCode = true;
@@ -153,10 +120,22 @@ uint8_t GetKey() {
   return static_cast<uint8_t>(key);
 }
 
-int TextConsoleReadLine(char* buffer, int capacity) {
-  return ReadEditedLine(buffer, capacity, false);
-}
-
-int ConsoleDeviceReadLine(char* buffer, int capacity) {
-  return ReadEditedLine(buffer, capacity, true);
+int ReadEditedLine(ConsoleState& console, const DeviceDescription& device, char* buffer,
+                   int capacity) {
+  ActOnSignals();
+  LineEditorStart(console.Editor, std::string_view(console.PreviousLine,
+                                                   static_cast<size_t>(console.PreviousLength)));
+  bool gotLine =
+      KeepsCells(console) ? EditFromKeys(console, device) : EditFromStandardInput(console, device);
+  if (!gotLine) return -1;
+  std::string_view line = LineEditorText(console.Editor);
+  KeepAsPrevious(console, line);
+  int length = static_cast<int>(line.size());
+  if (length > capacity - 2) length = capacity - 2 > 0 ? capacity - 2 : 0;
+  std::memcpy(buffer, line.data(), static_cast<size_t>(length));
+  if (length + 2 <= capacity) {
+    buffer[length++] = '\r';
+    buffer[length++] = '\n';
+  }
+  return length;
 }

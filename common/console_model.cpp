@@ -84,62 +84,35 @@ size_t PlainRun(const char* bytes, size_t limit) {
   return count;
 }
 
+const ConsoleWindow& AreaOf(const ScreenModel& model, const DeviceDescription& device) {
+  return device.Area == WriteArea::Window ? model.Window : WholeScreen;
+}
+
+bool KeepsCellAttrs(const DeviceDescription& device) {
+  return device.Attr == WriteAttr::CellsOwn;
+}
+
+// The attribute of a row that a scroll brings in.
+uint8_t ScrollAttr(ScreenModel& model, const DeviceDescription& device, uint8_t attr) {
+  return KeepsCellAttrs(device) ? CursorAttr(model) : attr;
+}
+
 // The bytes up to the next one the console acts on, or to the window's edge, in one row.
 // Returns how many were put.
-size_t PutRun(ScreenModel& model, std::string_view bytes, const ConsoleWindow& window, uint8_t attr,
-              bool keepAttr) {
+size_t PutRun(ScreenModel& model, std::string_view bytes, const ConsoleWindow& window,
+              const DeviceDescription& device, uint8_t attr) {
   auto room = static_cast<size_t>(window.Right - model.CursorColumn + 1);
   size_t count = PlainRun(bytes.data(), bytes.size() < room ? bytes.size() : room);
   std::memcpy(ModelChars(model, model.CursorRow) + model.CursorColumn, bytes.data(), count);
-  if (!keepAttr) std::memset(&CursorAttr(model), attr, count);
+  if (!KeepsCellAttrs(device)) std::memset(&CursorAttr(model), attr, count);
   if (count < room) {
     model.CursorColumn += static_cast<int>(count);
   } else {
     // A full row wraps at once, so the cursor never rests beyond the window.
     model.CursorColumn = window.Left;
-    LineDown(model, window, keepAttr ? CursorAttr(model) : attr);
+    LineDown(model, window, ScrollAttr(model, device, attr));
   }
   return count;
-}
-
-// One writer for both kinds of output: `keepAttr` leaves each cell's attribute as it is and
-// scrolls in the attribute of the cell under the cursor, as the console device does.
-void WriteBytes(ScreenModel& model, std::string_view bytes, const ConsoleWindow& window,
-                uint8_t attr, bool keepAttr) {
-  KeepCursorInside(model, window);
-  while (!bytes.empty()) {
-    switch (static_cast<uint8_t>(bytes[0])) {
-      case CarriageReturn:
-        model.CursorColumn = window.Left;
-        break;
-      case LineFeed:
-        LineDown(model, window, keepAttr ? CursorAttr(model) : attr);
-        break;
-      case Backspace:
-        if (model.CursorColumn > window.Left) --model.CursorColumn;
-        break;
-      case Bell:
-        break;
-      default:
-        bytes.remove_prefix(PutRun(model, bytes, window, attr, keepAttr));
-        continue;
-    }
-    bytes.remove_prefix(1);
-  }
-}
-
-void EraseBack(ScreenModel& model, const ConsoleWindow& window, uint8_t attr, bool keepAttr) {
-  KeepCursorInside(model, window);
-  if (model.CursorColumn > window.Left) {
-    --model.CursorColumn;
-  } else if (model.CursorRow > window.Top) {
-    --model.CursorRow;
-    model.CursorColumn = window.Right;
-  } else {
-    return;
-  }
-  ModelChars(model, model.CursorRow)[model.CursorColumn] = BlankByte;
-  if (!keepAttr) CursorAttr(model) = attr;
 }
 }  // namespace
 
@@ -164,20 +137,44 @@ const uint8_t* ModelAttrs(const ScreenModel& model, int row) {
   return model.Attrs[Slot(model, row)];
 }
 
-void ModelWrite(ScreenModel& model, std::string_view bytes, uint8_t attr) {
-  WriteBytes(model, bytes, model.Window, attr, false);
+void ModelWrite(ScreenModel& model, const DeviceDescription& device, std::string_view bytes,
+                uint8_t attr) {
+  const ConsoleWindow& window = AreaOf(model, device);
+  KeepCursorInside(model, window);
+  while (!bytes.empty()) {
+    switch (static_cast<uint8_t>(bytes[0])) {
+      case CarriageReturn:
+        model.CursorColumn = window.Left;
+        break;
+      case LineFeed:
+        LineDown(model, window, ScrollAttr(model, device, attr));
+        break;
+      case Backspace:
+        if (model.CursorColumn > window.Left) --model.CursorColumn;
+        break;
+      case Bell:
+        break;
+      default:
+        bytes.remove_prefix(PutRun(model, bytes, window, device, attr));
+        continue;
+    }
+    bytes.remove_prefix(1);
+  }
 }
 
-void ModelDeviceWrite(ScreenModel& model, std::string_view bytes) {
-  WriteBytes(model, bytes, WholeScreen, 0, true);
-}
-
-void ModelEraseBack(ScreenModel& model, uint8_t attr) {
-  EraseBack(model, model.Window, attr, false);
-}
-
-void ModelDeviceEraseBack(ScreenModel& model) {
-  EraseBack(model, WholeScreen, 0, true);
+void ModelEraseBack(ScreenModel& model, const DeviceDescription& device, uint8_t attr) {
+  const ConsoleWindow& window = AreaOf(model, device);
+  KeepCursorInside(model, window);
+  if (model.CursorColumn > window.Left) {
+    --model.CursorColumn;
+  } else if (model.CursorRow > window.Top) {
+    --model.CursorRow;
+    model.CursorColumn = window.Right;
+  } else {
+    return;
+  }
+  ModelChars(model, model.CursorRow)[model.CursorColumn] = BlankByte;
+  if (!KeepsCellAttrs(device)) CursorAttr(model) = attr;
 }
 
 void ModelClearWindow(ScreenModel& model, uint8_t attr) {

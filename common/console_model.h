@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/console.h"
-
-constexpr uint8_t BlankByte = 0x20;
+#include "common/screen.h"
 
 struct ConsoleWindow {
   int Left = 0;  // 0-based, both ends included
@@ -35,13 +33,30 @@ uint8_t* ModelAttrs(ScreenModel& model, int row);
 const uint8_t* ModelChars(const ScreenModel& model, int row);
 const uint8_t* ModelAttrs(const ScreenModel& model, int row);
 
-// The text console: at the cursor in `attr`, inside the window.
-void ModelWrite(ScreenModel& model, std::string_view bytes, uint8_t attr);
-// The console device: on the whole screen, each cell keeping its attribute.
-void ModelDeviceWrite(ScreenModel& model, std::string_view bytes);
+// Where a device writes and in what attribute, chosen once for each of the console's two.
+enum class WriteArea : uint8_t { Window, WholeScreen };
+enum class WriteAttr : uint8_t {
+  Given,     // the attribute the write is given
+  CellsOwn,  // each cell keeps its own; a scroll brings in the one under the cursor
+};
+struct DeviceDescription {
+  WriteArea Area;
+  WriteAttr Attr;
+  friend constexpr bool operator==(const DeviceDescription&, const DeviceDescription&) = default;
+};
+namespace Device {
+// The text console: at the cursor inside the window, in the text attribute.
+constexpr DeviceDescription TextConsole = {WriteArea::Window, WriteAttr::Given};
+// The console device: at the cursor on the whole screen, not in the text attribute.
+constexpr DeviceDescription ConsoleDevice = {WriteArea::WholeScreen, WriteAttr::CellsOwn};
+}  // namespace Device
+
+// Writes at the cursor by the console's rules (CR, LF with scrolling, BS, wrap of a full row);
+// `attr` counts only for a device that gives its writes an attribute.
+void ModelWrite(ScreenModel& model, const DeviceDescription& device, std::string_view bytes,
+                uint8_t attr);
 // Takes back the character before the cursor, across the start of a row, for line input's echo.
-void ModelEraseBack(ScreenModel& model, uint8_t attr);
-void ModelDeviceEraseBack(ScreenModel& model);
+void ModelEraseBack(ScreenModel& model, const DeviceDescription& device, uint8_t attr);
 
 void ModelClearWindow(ScreenModel& model, uint8_t attr);
 // 0-based corners; the caller has checked them.

@@ -64,7 +64,8 @@ void PendingApply(PendingText& pending, ScreenModel& model) {
     int end = i + 1 < pending.SegmentCount ? pending.Segments[i + 1].Start : pending.Length;
     if (start < from) start = from;
     if (start >= end) continue;
-    ModelWrite(model, std::string_view(pending.Bytes + start, static_cast<size_t>(end - start)),
+    ModelWrite(model, Device::TextConsole,
+               std::string_view(pending.Bytes + start, static_cast<size_t>(end - start)),
                pending.Segments[i].Attr);
   }
   pending.Length = 0;

@@ -5,16 +5,6 @@
 #include "platform/codepage.h"
 
 namespace {
-struct KeySequence {
-  char Bytes[MaxKeySequenceLength];
-  uint8_t Length;
-  int Key;
-};
-
-constexpr int MaxKeySequences = 48;
-KeySequence TerminalSequences[MaxKeySequences];
-int TerminalSequenceCount = 0;
-
 struct FinalByteKey {
   char Final;
   uint8_t ScanCode;
@@ -72,17 +62,17 @@ void Store(KeyDecoder& decoder, uint8_t byte) {
   }
 }
 
-int FindTerminalSequence(std::string_view sequence) {
-  for (int i = 0; i < TerminalSequenceCount; ++i) {
-    const KeySequence& known = TerminalSequences[i];
+int FindTerminalSequence(const TerminalKeyTable& table, std::string_view sequence) {
+  for (int i = 0; i < table.Count; ++i) {
+    const KeySequence& known = table.Entries[i];
     if (sequence == std::string_view(known.Bytes, known.Length)) return known.Key;
   }
   return -1;
 }
 
-int FindEscapePair(uint8_t byte) {
+int FindEscapePair(const TerminalKeyTable& table, uint8_t byte) {
   const char pair[] = {static_cast<char>(KeyEscapeByte), static_cast<char>(byte)};
-  return FindTerminalSequence(std::string_view(pair, 2));
+  return FindTerminalSequence(table, std::string_view(pair, 2));
 }
 
 int FindFinalByteKey(char final) {
@@ -118,8 +108,8 @@ int FindTildeKey(int number) {
 }
 
 // The key of a whole sequence, ESC included; -1 for one this console does not know.
-int KeyOf(std::string_view sequence, DecoderState kind) {
-  int known = FindTerminalSequence(sequence);
+int KeyOf(const TerminalKeyTable& table, std::string_view sequence, DecoderState kind) {
+  int known = FindTerminalSequence(table, sequence);
   if (known >= 0) return known;
   char final = sequence.back();
   switch (kind) {
@@ -139,7 +129,7 @@ void FinishSequence(KeyDecoder& decoder, DecoderState kind) {
   decoder.State = DecoderState::Ground;
   if (decoder.SequenceTooLong) return;
   std::string_view sequence(decoder.Sequence, static_cast<size_t>(decoder.SequenceLength));
-  int key = KeyOf(sequence, kind);
+  int key = KeyOf(decoder.TerminalKeys, sequence, kind);
   if (key >= 0) Push(decoder, key);
 }
 
@@ -200,7 +190,7 @@ void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, int64_t nowMs) {
       }
       decoder.State = DecoderState::Ground;
       // Esc and one byte the terminal names as a key (Shift-Tab as Esc Tab on the Linux console).
-      if (int key = FindEscapePair(byte); key >= 0) {
+      if (int key = FindEscapePair(decoder.TerminalKeys, byte); key >= 0) {
         Push(decoder, key);
         return;
       }
@@ -273,10 +263,11 @@ bool KeyDecoderNext(KeyDecoder& decoder, int& key) {
   return true;
 }
 
-void AddKeySequence(std::string_view sequence, int key) {
-  if (TerminalSequenceCount == MaxKeySequences) return;
+void AddKeySequence(KeyDecoder& decoder, std::string_view sequence, int key) {
+  TerminalKeyTable& table = decoder.TerminalKeys;
+  if (table.Count == MaxTerminalKeys) return;
   if (sequence.empty() || sequence.size() > MaxKeySequenceLength) return;
-  KeySequence& entry = TerminalSequences[TerminalSequenceCount++];
+  KeySequence& entry = table.Entries[table.Count++];
   std::memcpy(entry.Bytes, sequence.data(), sequence.size());
   entry.Length = static_cast<uint8_t>(sequence.size());
   entry.Key = key;

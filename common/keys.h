@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/line_editor.h"
+// A key as GetKey's caller sees it: a code-page byte, or an extended key's scan code above it.
+constexpr int ExtendedKeyBase = 0x100;
 
 // PC scan codes of the extended keys.
 namespace ScanCode {
@@ -35,6 +36,21 @@ constexpr int LoneEscapeWaitMs = 40;
 constexpr int MaxKeySequenceLength = 32;
 constexpr int KeyQueueCapacity = 64;
 
+// A key string from the terminal's own description and the key it stands for.
+struct KeySequence {
+  char Bytes[MaxKeySequenceLength];
+  uint8_t Length;
+  int Key;
+};
+
+constexpr int MaxTerminalKeys = 48;
+
+// The terminal's own key strings, tried before the common built-in forms.
+struct TerminalKeyTable {
+  KeySequence Entries[MaxTerminalKeys];
+  int Count = 0;
+};
+
 enum class DecoderState : uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, Utf8 };
 
 struct KeyDecoder {
@@ -47,8 +63,10 @@ struct KeyDecoder {
   int Keys[KeyQueueCapacity] = {};
   int KeyHead = 0;
   int KeyCount = 0;
+  TerminalKeyTable TerminalKeys;
 };
 
+// Back to the start, its terminal key table empty.
 void KeyDecoderReset(KeyDecoder& decoder);
 void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, int64_t nowMs);
 // Lets time pass: an Esc left alone long enough becomes the Esc key, a sequence cut short is
@@ -59,6 +77,6 @@ int KeyDecoderWaitMs(const KeyDecoder& decoder, int64_t nowMs);
 // The next decoded key: a code-page byte, or ExtendedKey(scan code).
 bool KeyDecoderNext(KeyDecoder& decoder, int& key);
 
-// A key string from the terminal's own description and the key it stands for (a code-page byte,
-// or ExtendedKey(scan code)), tried before the common built-in forms.
-void AddKeySequence(std::string_view sequence, int key);
+// Adds a key string of the terminal's own description and the key it stands for (a code-page
+// byte, or ExtendedKey(scan code)) to the decoder's table; a full table takes no more.
+void AddKeySequence(KeyDecoder& decoder, std::string_view sequence, int key);

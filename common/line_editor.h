@@ -4,9 +4,9 @@
 
 #include <string_view>
 
+#include "common/keys.h"
+
 constexpr int MaxLineLength = 126;
-// A key as GetKey's caller sees it: a code-page byte, or an extended key's scan code above it.
-constexpr int ExtendedKeyBase = 0x100;
 
 // Echo commands: a byte to show, or EchoEraseBack to take back the character before the cursor.
 constexpr char EchoEraseBack = 0x08;

@@ -1,5 +1,6 @@
-#include "delayguard/delay_guard_steps.h"
+#include "delayguard/delay_guard.h"
 
+#include "delayguard/delay_guard_steps.h"
 #include "runtime/io_error.h"
 #include "runtime/run_end.h"
 

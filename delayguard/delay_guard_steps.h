@@ -5,8 +5,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "delayguard/delay_guard.h"
-
 // The calibration stands for this much of the first wait.
 constexpr uint16_t CalibrationMs = 83;
 // Below this many ms left, the wait stays busy instead of yielding.

@@ -1,5 +1,6 @@
 // The output switches of OutFile, the screen header and the key wait.
 #include "common/console.h"
+#include "common/open_screen.h"
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
 #include "redirect/redirect.h"
@@ -65,17 +66,9 @@ BoundedText<255> GetOutFileName() {
   return OutFileName.Text;
 }
 
+// With the report going to a named file, no pause.
 void Header(const BoundedText<255>& title, int16_t pause) {
-  if (GetOutFileName().Empty()) {
-    if (pause < 0) {
-      GetKey();
-    } else {
-      PauseMs(static_cast<uint16_t>(pause * 100));
-    }
-  }
-  ClearWindow();
-  Write(OutFile, title.View(), title.Length / 2 + 40);
-  WriteLineEnd(OutFile);
+  OpenScreen(OutFile, title.View(), GetOutFileName().Empty() ? pause : 0, TitleWrites::LeftPending);
 }
 
 void WaitKey() {

@@ -22,7 +22,7 @@ struct TRoad {
   Destination ConsoleDevice;
   // ProcessStreams, StandardStreams, TextConsole, ConsoleDevice: the process's standard streams
   // until the console registers (the text console a screen already).
-  Device Devices[DeviceCount];
+  ChannelDevice Devices[DeviceCount];
   DestinationWriter TerminalTextWriter;
   void (*BeforeFileWait)();
   bool Registered;
@@ -43,7 +43,7 @@ TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, W
               false,
               false};
 
-Device& Entry(Binding device) {
+ChannelDevice& Entry(Binding device) {
   return Road.Devices[static_cast<int>(device) - static_cast<int>(Binding::ProcessStreams)];
 }
 
@@ -116,7 +116,7 @@ void MarkBound(Binding device) {
   if (DeviceFor(device).ReadsStandardInput) BeforeStandardInputRead = FlushStandardOutput;
 }
 
-const Device& DeviceFor(Binding device) {
+const ChannelDevice& DeviceFor(Binding device) {
   return Entry(device);
 }
 

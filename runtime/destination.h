@@ -59,7 +59,7 @@ enum class Binding : uint8_t {
 using LineReader = int (*)(char* bytes, int capacity);
 
 // A device of the table: where its output goes and where its input comes from.
-struct Device {
+struct ChannelDevice {
   Destination* Out = nullptr;
   LineReader ReadLine = nullptr;   // null: the standard input's bytes as they come
   bool ReadsStandardInput = true;  // its bytes are those of the process's standard input
@@ -71,7 +71,7 @@ struct Device {
 // that the registration replaces, so that ends the process loudly.
 void MarkBound(Binding device);
 // The device of a binding other than None or File.
-const Device& DeviceFor(Binding device);
+const ChannelDevice& DeviceFor(Binding device);
 
 // The console's devices, registered by the console in one call at its start: the line inputs,
 // the writers of the text console and the console device (null: both write to the standard

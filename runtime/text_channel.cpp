@@ -98,7 +98,7 @@ void CloseFile(TextChannel& channel) {
 // --- Devices ----------------------------------------------------------------------------------
 
 int ReadDevice(TextChannel& channel) {
-  const Device& device = DeviceFor(channel.Bound);
+  const ChannelDevice& device = DeviceFor(channel.Bound);
   if (device.ReadLine != nullptr) return device.ReadLine(channel.Buffer, ConsoleLineLimit);
   int got;
   while ((got = StdinRead(channel.Buffer, ChannelBufferSize)) == Interrupted) ActOnSignals();

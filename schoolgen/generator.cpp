@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/console.h"
+#include "common/open_screen.h"
 #include "platform/codepage.h"
 #include "runtime/io_error.h"
 #include "schoolgen/generator_text.h"
@@ -97,16 +98,7 @@ bool DataFileExists(TextChannel& file) {
 }  // namespace
 
 void TitleScreen(std::string_view title, int16_t pause) {
-  if (pause < 0) {
-    GetKey();
-  } else {
-    PauseMs(static_cast<uint16_t>(static_cast<int16_t>(pause * 100)));
-  }
-  ClearWindow();
-  Write(StandardOutput, title, static_cast<int>(title.size() / 2 + 40));
-  RequiredStep();
-  WriteLineEnd(StandardOutput);
-  RequiredStep();
+  OpenScreen(StandardOutput, title, pause, TitleWrites::Required);
 }
 
 void AskFileName(BoundedText<255>& typedName, TextChannel& file) {

@@ -10,6 +10,7 @@
 
 #include "common/console_model.h"
 #include "common/console_pending.h"
+#include "common/console_state.h"
 
 #include "common/test_console.h"
 #include "support/run_program.h"
@@ -195,9 +196,9 @@ struct AttrCase {
 class AttrOperations : public ConsoleTest, public testing::WithParamInterface<AttrCase> {};
 
 TEST_P(AttrOperations, ChangeTextAttr) {
-  TextAttr = GetParam().Before;
+  Console.TextAttr = GetParam().Before;
   GetParam().Operation();
-  EXPECT_EQ(TextAttr, GetParam().After);
+  EXPECT_EQ(Console.TextAttr, GetParam().After);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -413,11 +414,11 @@ class GatheredWrites : public testing::TestWithParam<ListingCase> {};
 TEST_P(GatheredWrites, LeaveTheCellsOfWritingOneByOne) {
   StartTestConsole(CodePage::Generator437);
   ScreenModel expected;
-  ModelReset(expected, StartupAttr);
+  ModelReset(expected, Console.StartupAttr);
   for (const Piece& piece : Listing(GetParam().Rows, GetParam().CrLf, GetParam().NameLength)) {
-    TextAttr = piece.Attr;
+    Console.TextAttr = piece.Attr;
     ConsoleWrite(piece.Bytes);
-    ModelWrite(expected, piece.Bytes, piece.Attr);
+    ModelWrite(expected, Device::TextConsole, piece.Bytes, piece.Attr);
   }
   TTextScreen want;
   TTextScreen got;
@@ -441,16 +442,16 @@ INSTANTIATE_TEST_SUITE_P(Listings, GatheredWrites,
 TEST(GatheredWrites, AWindowAndWritesAroundItStayExact) {
   StartTestConsole(CodePage::Analyser852);
   ScreenModel expected;
-  ModelReset(expected, StartupAttr);
+  ModelReset(expected, Console.StartupAttr);
   for (int row = 0; row < 2000; ++row) {
     ConsoleWrite("row " + std::to_string(row) + "\r\n");
-    ModelWrite(expected, "row " + std::to_string(row) + "\r\n", 0x07);
+    ModelWrite(expected, Device::TextConsole, "row " + std::to_string(row) + "\r\n", 0x07);
   }
   SetWindow(3, 3, 75, 5);
   ModelSetWindow(expected, ConsoleWindow{2, 2, 74, 4});
   for (int row = 0; row < 500; ++row) {
     ConsoleWrite("box " + std::to_string(row) + "\r\n");
-    ModelWrite(expected, "box " + std::to_string(row) + "\r\n", 0x07);
+    ModelWrite(expected, Device::TextConsole, "box " + std::to_string(row) + "\r\n", 0x07);
   }
   TTextScreen want;
   TTextScreen got;

@@ -1,7 +1,6 @@
 #include "common/keys.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -17,11 +16,15 @@ std::vector<int> Drain(KeyDecoder& decoder) {
 }
 
 // Bytes that all arrive at once, then enough quiet for a trailing Esc to stand alone.
-std::vector<int> Decode(std::string_view bytes) {
-  KeyDecoder decoder;
+std::vector<int> DecodeWith(KeyDecoder& decoder, std::string_view bytes) {
   for (char byte : bytes) KeyDecoderFeed(decoder, static_cast<uint8_t>(byte), 0);
   KeyDecoderTick(decoder, 1000);
   return Drain(decoder);
+}
+
+std::vector<int> Decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  return DecodeWith(decoder, bytes);
 }
 
 constexpr int X(uint8_t scanCode) {
@@ -114,28 +117,37 @@ TEST(LoneEscape, ASequenceCutShortIsDropped) {
   EXPECT_EQ(Drain(decoder), std::vector<int>{'A'});
 }
 
-// The added strings stay for the process's life, so they are tried in a child of their own.
-bool TerminalStringsWin() {
-  AddKeySequence("\x1b[A", X(ScanCode::F12));
-  AddKeySequence("\x1bOw", X(ScanCode::Home));
-  return Decode("\x1b[A\x1bOw") == std::vector<int>{X(134), X(71)};
-}
-
+// Each decoder has a table of its own: one fed the terminal's strings, one beside it without.
 TEST(TerminalDescription, ItsKeyStringsComeFirst) {
-  EXPECT_EXIT(_exit(TerminalStringsWin() ? 0 : 1), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Decode("\x1b[A\x1bOw"), (std::vector<int>{X(72), '7'}));  // the keypad's 7
+  KeyDecoder described;
+  KeyDecoder plain;
+  AddKeySequence(described, "\x1b[A", X(ScanCode::F12));
+  AddKeySequence(described, "\x1bOw", X(ScanCode::Home));
+  EXPECT_EQ(DecodeWith(described, "\x1b[A\x1bOw"), (std::vector<int>{X(134), X(71)}));
+  EXPECT_EQ(DecodeWith(plain, "\x1b[A\x1bOw"), (std::vector<int>{X(72), '7'}));  // the keypad's 7
 }
 
 // A string may stand for a plain key (the keypad's Enter), and may be Esc and one byte (the Linux
 // console's Shift-Tab), which otherwise is Esc and a key of its own.
-bool TerminalStringsNameAnyKey() {
-  AddKeySequence("\x1b[99~", '\r');
-  AddKeySequence("\x1b\t", X(ScanCode::ShiftTab));
-  return Decode("\x1b[99~\x1b\t\x1bx") == std::vector<int>{13, X(15), 27, 'x'};
+TEST(TerminalDescription, ItsKeyStringsNameAnyKey) {
+  KeyDecoder described;
+  KeyDecoder plain;
+  AddKeySequence(described, "\x1b[99~", '\r');
+  AddKeySequence(described, "\x1b\t", X(ScanCode::ShiftTab));
+  EXPECT_EQ(DecodeWith(described, "\x1b[99~\x1b\t\x1bx"), (std::vector<int>{13, X(15), 27, 'x'}));
+  EXPECT_EQ(DecodeWith(plain, "\x1b[99~\x1b\t"), (std::vector<int>{27, 9}));
 }
 
-TEST(TerminalDescription, ItsKeyStringsNameAnyKey) {
-  EXPECT_EXIT(_exit(TerminalStringsNameAnyKey() ? 0 : 1), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Decode("\x1b[99~\x1b\t"), (std::vector<int>{27, 9}));
+// A full table takes no more, and a reset empties it.
+TEST(TerminalDescription, ItsTableIsBoundedAndEmptiedByAReset) {
+  KeyDecoder decoder;
+  for (int i = 0; i < MaxTerminalKeys; ++i) {
+    AddKeySequence(decoder, "\x1b[" + std::to_string(100 + i) + "~", 'a');
+  }
+  AddKeySequence(decoder, "\x1b[A", X(ScanCode::F12));
+  EXPECT_EQ(DecodeWith(decoder, "\x1b[100~\x1b[A"), (std::vector<int>{'a', X(72)}));
+  KeyDecoderReset(decoder);
+  EXPECT_EQ(DecodeWith(decoder, "\x1b[100~"), std::vector<int>{});
 }
+
 }  // namespace

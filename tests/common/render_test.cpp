@@ -47,20 +47,20 @@ TEST_F(RenderTest, NothingChangedSendsNothing) {
 }
 
 TEST_F(RenderTest, OneCellAtTheCursorNeedsNoMove) {
-  ModelWrite(model, "A", 0x07);
+  ModelWrite(model, Device::TextConsole, "A", 0x07);
   EXPECT_EQ(Frame(), Hide + "A" + Show);
 }
 
 TEST_F(RenderTest, AGapMovesTheCursorAndTheModelCursorIsPlacedLast) {
-  ModelWrite(model, "A\r\n  B\r\n", 0x07);
+  ModelWrite(model, Device::TextConsole, "A\r\n  B\r\n", 0x07);
   EXPECT_EQ(Frame(), Hide + "A\x1b[2;3HB\x1b[3;1H" + Show);
 }
 
 TEST_F(RenderTest, ColoursChangeOnlyWithTheAttribute) {
-  ModelWrite(model, "ab", 0x4F);
-  ModelWrite(model, "c", 0xF4);
+  ModelWrite(model, Device::TextConsole, "ab", 0x4F);
+  ModelWrite(model, Device::TextConsole, "c", 0xF4);
   EXPECT_EQ(Frame(), Hide + "\x1b[0;97;41mab\x1b[0;5;31;47mc" + Show);
-  ModelWrite(model, "d", 0xF4);
+  ModelWrite(model, Device::TextConsole, "d", 0xF4);
   EXPECT_EQ(Frame(), Hide + "d" + Show);
 }
 
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(RenderTest, GlyphsOfTheCodePageAndAPlaceAfterSymbols) {
-  ModelWrite(model, "\x82\x01x", 0x07);
+  ModelWrite(model, Device::TextConsole, "\x82\x01x", 0x07);
   EXPECT_EQ(Frame(), Hide + "é☺\x1b[1;3Hx" + Show);
 }
 
@@ -99,9 +99,10 @@ TEST_F(RenderTest, NoByteReachesTheTerminalAsAControl) {
   for (int byte = 0; byte < 256; ++byte) {
     char c = static_cast<char>(byte);
     // Written as device text: the console's own controls are not acted on there either...
-    ModelDeviceWrite(model, byte == '\r' || byte == '\n' || byte == '\b' || byte == 7
-                                ? std::string_view()
-                                : std::string_view(&c, 1));
+    ModelWrite(model, Device::ConsoleDevice,
+               byte == '\r' || byte == '\n' || byte == '\b' || byte == 7 ? std::string_view()
+                                                                         : std::string_view(&c, 1),
+               0x07);
   }
   // ...and the four it acts on are placed as cells directly.
   ModelChars(model, 10)[0] = '\r';
@@ -132,20 +133,22 @@ TEST_F(RenderTest, ASmallTerminalShowsWhatFits) {
 }
 
 TEST_F(RenderTest, AScrolledScreenIsDrawnWhole) {
-  ModelWrite(model, "top\r\n", 0x07);
+  ModelWrite(model, Device::TextConsole, "top\r\n", 0x07);
   Frame();
-  for (int line = 0; line < ScreenRows; ++line) ModelWrite(model, "\r\n", 0x07);
+  for (int line = 0; line < ScreenRows; ++line)
+    ModelWrite(model, Device::TextConsole, "\r\n", 0x07);
   EXPECT_EQ(Frame(), Hide + "\x1b[1;1H   " + "\x1b[25;1H" + Show);
 }
 
 TEST_F(RenderTest, FinishLeavesTheCursorBelowTheLastText) {
-  ModelWrite(model, "one\r\ntwo\r\n\r\n", 0x4F);
+  ModelWrite(model, Device::TextConsole, "one\r\ntwo\r\n\r\n", 0x4F);
   Frame();
   EXPECT_EQ(Finish(), "\x1b[0m\x1b[3;1H");
 }
 
 TEST_F(RenderTest, FinishOnAFullScreenMakesAFreshLine) {
-  for (int line = 0; line < ScreenRows; ++line) ModelWrite(model, "\r\nrow", 0x07);
+  for (int line = 0; line < ScreenRows; ++line)
+    ModelWrite(model, Device::TextConsole, "\r\nrow", 0x07);
   Frame();
   EXPECT_EQ(Finish(), "\x1b[25;1H\r\n");
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "delayguard/delay_guard.h"
 #include "delayguard/fake_machine.h"
 #include "runtime/run_start.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/console_state.h"
 #include "common/test_console.h"
 #include "redirect/internal.h"
 #include "redirect/redirect.h"
@@ -31,7 +32,7 @@ uint8_t AttrAt(const TTextScreen& screen, int row, int column) {
 void FillScreen() {
   StartTestConsole(CodePage::Analyser852);
   for (int cell = 0; cell < ScreenRows * ScreenColumns - 1; ++cell) {
-    TextAttr = static_cast<uint8_t>(cell * 7 % 256);
+    Console.TextAttr = static_cast<uint8_t>(cell * 7 % 256);
     char byte = static_cast<char>('!' + cell % 90);
     ConsoleWrite(std::string_view(&byte, 1));
   }
@@ -59,7 +60,7 @@ TEST(MessageBox, LeavesEveryCellAsItFoundItWithTheCursorHome) {
             std::string(reinterpret_cast<char*>(after.Cells), sizeof after.Cells));
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 1);
-  EXPECT_EQ(TextAttr, StartupAttr);
+  EXPECT_EQ(Console.TextAttr, Console.StartupAttr);
 }
 
 TEST(MessageBox, DrawsTheTextCentredAndThePromptInBrightWhiteOnRed) {
