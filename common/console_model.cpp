@@ -6,7 +6,6 @@ namespace {
 constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
 constexpr uint8_t Backspace = 0x08;
-constexpr uint8_t Bell = 0x07;
 
 constexpr ConsoleWindow WholeScreen = {};
 
@@ -62,7 +61,7 @@ uint8_t& CursorAttr(ScreenModel& model) {
 
 bool IsActedOn(uint8_t byte) {
   return byte <= CarriageReturn &&
-         (byte == CarriageReturn || byte == LineFeed || byte == Backspace || byte == Bell);
+         (byte == CarriageReturn || byte == LineFeed || byte == Backspace);
 }
 
 // Whether any of eight bytes is below 0x0E, all at once.
@@ -151,8 +150,6 @@ void ModelWrite(ScreenModel& model, const DeviceDescription& device, std::string
         break;
       case Backspace:
         if (model.CursorColumn > window.Left) --model.CursorColumn;
-        break;
-      case Bell:
         break;
       default:
         bytes.remove_prefix(PutRun(model, bytes, window, device, attr));

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"LineEnd", "ab\r\ncd", "ab", "cd", 3, 2},
                     WriteCase{"Backspace", "abc\b\bX", "aXc", "", 3, 1},
                     WriteCase{"BackspaceAtTheEdge", "\bX", "X", "", 2, 1},
-                    WriteCase{"BellIgnored", "a\ab", "ab", "", 3, 1},
+                    WriteCase{"BellIsACellLikeTheOtherControls", "a\ab", "a\ab", "", 4, 1},
                     WriteCase{"OtherControlsAreCells", "\x01\x1b\t", "\x01\x1b\t", "", 4, 1}),
     [](const testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.Name); });
 
