@@ -66,10 +66,15 @@ bool WriteStudents(long count, int fd) {
   for (long at = 1;; ++at) {
     if (file > FileBuffer + FileBufferSize - StudentMost ||
         screen > ScreenBuffer + ScreenBufferSize - StudentMost) [[unlikely]] {
-      ok = WriteAll(fd, FileBuffer, static_cast<size_t>(file - FileBuffer)) && ok;
-      ok = WriteAll(1, ScreenBuffer, static_cast<size_t>(screen - ScreenBuffer)) && ok;
-      file = FileBuffer;
-      screen = ScreenBuffer;
+      // Only the nearly full one: each goes out in writes as large as the generator's.
+      if (file > FileBuffer + FileBufferSize - StudentMost) {
+        ok = WriteAll(fd, FileBuffer, static_cast<size_t>(file - FileBuffer)) && ok;
+        file = FileBuffer;
+      }
+      if (screen > ScreenBuffer + ScreenBufferSize - StudentMost) {
+        ok = WriteAll(1, ScreenBuffer, static_cast<size_t>(screen - ScreenBuffer)) && ok;
+        screen = ScreenBuffer;
+      }
     }
     NameDraw draw = DrawName(state);
     uint32_t idState = StateAfterName(state, draw);
