@@ -3,7 +3,7 @@
 // whole names built once at start, but no channels, no console and no checks but one buffer test
 // a student: one straight loop that holds its buffers' ends, the random state and the row's
 // number in registers, copies one block of the name's field a line, stores the personal number
-// as two words, and writes each buffer out when it is nearly full.
+// as two words, and writes each buffer out when it is full.
 // Usage: lean_writer COUNT FILE (the screen is the standard output; COUNT below 10^8).
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,8 +21,8 @@ namespace {
 constexpr size_t FileBufferSize = 131072;
 constexpr size_t ScreenBufferSize = 65536;
 constexpr size_t StudentMost = 128;  // more than a student's bytes in either buffer
-alignas(64) char FileBuffer[FileBufferSize];
-alignas(64) char ScreenBuffer[ScreenBufferSize];
+alignas(64) char FileBuffer[FileBufferSize + StudentMost];
+alignas(64) char ScreenBuffer[ScreenBufferSize + StudentMost];
 
 bool WriteAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
@@ -32,6 +32,16 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
     size -= static_cast<size_t>(written);
   }
   return true;
+}
+
+// A full buffer out, and the bytes past its end moved to its start.
+bool PutOutFull(int fd, char* buffer, size_t size, char*& end) {
+  if (end < buffer + size) return true;
+  bool ok = WriteAll(fd, buffer, size);
+  size_t over = static_cast<size_t>(end - buffer) - size;
+  std::memcpy(buffer, buffer + size, over);
+  end = buffer + over;
+  return ok;
 }
 
 // The number right-aligned in 5 blanks as a word, its bytes from the low byte, and its width.
@@ -64,18 +74,6 @@ bool WriteStudents(long count, int fd) {
   uint64_t number = NumberWord(1, width);
   OwnNameRoom room;
   for (long at = 1;; ++at) {
-    if (file > FileBuffer + FileBufferSize - StudentMost ||
-        screen > ScreenBuffer + ScreenBufferSize - StudentMost) [[unlikely]] {
-      // Only the nearly full one: each goes out in writes as large as the generator's.
-      if (file > FileBuffer + FileBufferSize - StudentMost) {
-        ok = WriteAll(fd, FileBuffer, static_cast<size_t>(file - FileBuffer)) && ok;
-        file = FileBuffer;
-      }
-      if (screen > ScreenBuffer + ScreenBufferSize - StudentMost) {
-        ok = WriteAll(1, ScreenBuffer, static_cast<size_t>(screen - ScreenBuffer)) && ok;
-        screen = ScreenBuffer;
-      }
-    }
     NameDraw draw = DrawName(state);
     uint32_t idState = StateAfterName(state, draw);
     state = StateAfter<PersonalIdDraws>(idState);
@@ -99,6 +97,13 @@ bool WriteStudents(long count, int fd) {
     std::memcpy(screen + 12, "\r\n", 2);
     screen += 14;
 
+    // A buffer goes out when it is full, in whole buffers as the generator's do; what a
+    // student made past its end starts the next.
+    if (file >= FileBuffer + FileBufferSize || screen >= ScreenBuffer + ScreenBufferSize)
+        [[unlikely]] {
+      ok = PutOutFull(fd, FileBuffer, FileBufferSize, file) && ok;
+      ok = PutOutFull(1, ScreenBuffer, ScreenBufferSize, screen) && ok;
+    }
     if (at == count) break;
     int shift = 8 * (width - 1);
     if ((number >> shift & 0xFF) != '9') [[likely]] {
