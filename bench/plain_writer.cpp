@@ -7,22 +7,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "bench/screen_preamble.h"
 #include "schoolgen/generator_text.h"
 #include "schoolgen/names.h"
 #include "schoolgen/personal_id.h"
 
 namespace {
-constexpr auto Title = InCodePage437("Iskolai adatbázis generálás");
-constexpr auto Notice = InCodePage437(
-    "\r\nTudnivalók a generált file-ról:\r\n\r\n"
-    "  A file Név+Szem.szám (TElem) adatkettősökből áll.\r\n"
-    "  E 2 adat szerepel majd a generált TEXT-ben, soronként 1 adattal.\r\n"
-    "  Azaz 1 elem adatai 2 sorban.\r\n"
-    "  Az első sorban az elemek száma.\r\n");
-constexpr auto ParameterTitle =
-    InCodePage437("Iskolai adatbázis-file generálása -- Alap-paraméterek");
-constexpr auto CountPrompt = InCodePage437("Elemszám:");
-
 void Put(FILE* stream, std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
@@ -40,19 +30,6 @@ void PutNumber(FILE* stream, long value, size_t width) {
   PutRight(stream, {digits, static_cast<size_t>(end - digits)}, width);
 }
 
-// The screen up to the list, as the generator shows it with no terminal: the typed replies
-// are echoed.
-void WritePreamble(FILE* screen, const char* count) {
-  std::fprintf(screen, "%*s%.*s\r\n", 26, "", static_cast<int>(Title.Length), Title.Bytes);
-  Put(screen, Notice.View());
-  std::fprintf(screen, "%40s\r\n", "");
-  std::fprintf(screen, "%*s%.*s\r\n", 26, "", static_cast<int>(Title.Length), Title.Bytes);
-  std::fprintf(screen, "%*s%.*s\r\n", 13, "", static_cast<int>(ParameterTitle.Length),
-               ParameterTitle.Bytes);
-  Put(screen, "Alapadat file neve (*.dat):adat\r\n");
-  Put(screen, CountPrompt.View());
-  std::fprintf(screen, "%s\r\n", count);
-}
 }  // namespace
 
 int main(int argc, char** argv) {

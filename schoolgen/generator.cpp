@@ -13,6 +13,7 @@
 #include "schoolgen/generator_text.h"
 #include "schoolgen/names.h"
 #include "schoolgen/personal_id.h"
+#include "schoolgen/whole_names.h"
 
 BoundedText<255> DataFileName;
 TextChannel DataFile;
@@ -133,109 +134,155 @@ void AskParameters() {
 }
 
 namespace {
-// One text of each for every student, filled in place.
-BoundedText<40> StudentName;
-BoundedText<PersonalIdLength> StudentId;
+// What a student's file lines and screen row may reach: the name's block or its exact bytes,
+// then the line ends, the separator and the personal number.
+constexpr size_t FileLinesMost = 40 + 2 + PersonalIdLength + 2 + WholeNameBlock;
+constexpr size_t ScreenRowMost = NameFieldWidth + 40 + 1 + PersonalIdLength + 2 + WholeNameBlock;
+static_assert(NameWidth == NameFieldWidth);
+static_assert(PersonalIdWidth == PersonalIdLength);
 
-// A student's bytes are made whole in each channel's buffer with one write: the file's two
-// lines, and the screen's row after its number (which has an attribute of its own). What is
-// made may reach this far, the fixed blocks' bytes past the end included.
-constexpr size_t StudentBytesLimit = 32 + 40 + 1 + PersonalIdLength + 2 + 32;
-static_assert(NameWidth <= 32);
+// A student as drawn: the name in its field, the personal number, the state after both.
+struct DrawnStudent {
+  PlacedName Name;
+  PersonalIdWords Id;
+  uint32_t After;
+};
 
-// The name's bytes at `at`: a fixed block when the name fits it (its text has the room to be
-// read), else the exact copy. What the block carries past the name is written over after it.
-constexpr size_t NameBlock = 32;
-void PutName(char* at, const BoundedText<40>& name) {
-  if (name.Length <= NameBlock) [[likely]] {
-    std::memcpy(at, name.Bytes, NameBlock);
+[[gnu::always_inline]] inline DrawnStudent DrawStudent(uint32_t state, OwnNameRoom& room) {
+  NameDraw draw = DrawName(state);
+  uint32_t idState = StateAfterName(state, draw);
+  PlacedName name = PlaceName(draw, room);
+  return {name, DrawPersonalId(name.SexChar, idState), StateAfter<PersonalIdDraws>(idState)};
+}
+
+// `n` bytes from `from`: a fixed block when they fit it (there is room to read and to write
+// it), else the exact copy.
+[[gnu::always_inline]] inline void PutBlock(char* at, const char* from, size_t n) {
+  if (n <= WholeNameBlock) [[likely]] {
+    std::memcpy(at, from, WholeNameBlock);
   } else {
-    MoveShort(at, name.Bytes, name.Length);
+    MoveShort(at, from, n);
   }
 }
 
-size_t PutFileLines(char* at, const BoundedText<40>& name,
-                    const BoundedText<PersonalIdLength>& id) {
-  PutName(at, name);
+// The name's line and the personal number's, each with CR LF.
+[[gnu::always_inline]] inline size_t PutFileLines(char* at, const DrawnStudent& student) {
+  const PlacedName& name = student.Name;
+  PutBlock(at, name.Field + name.Blanks, name.Length);
   char* next = at + name.Length;
   std::memcpy(next, "\r\n", 2);
-  std::memcpy(next + 2, id.Bytes, PersonalIdLength);
+  PutPersonalId(next + 2, student.Id);
   std::memcpy(next + 2 + PersonalIdLength, "\r\n", 2);
   return name.Length + 2 + PersonalIdLength + 2;
 }
 
-// The name right-aligned in its field, the separator, the number (it fills its field), CR LF.
-static_assert(PersonalIdWidth == PersonalIdLength);
-size_t PutScreenRow(char* at, const BoundedText<40>& name,
-                    const BoundedText<PersonalIdLength>& id) {
-  size_t blanks = FieldBlanks(name.Length, NameWidth);
-  std::memset(at, ' ', NameBlock);
-  PutName(at + blanks, name);
-  char* next = at + blanks + name.Length;
-  next[0] = RowSeparator.View()[0];
-  std::memcpy(next + 1, id.Bytes, PersonalIdLength);
-  std::memcpy(next + 1 + PersonalIdLength, "\r\n", 2);
-  return blanks + name.Length + 1 + PersonalIdLength + 2;
+// The screen's row after its number: the name's field, the separator, the personal number (it
+// fills its field), CR LF.
+[[gnu::always_inline]] inline size_t PutScreenRow(char* at, const DrawnStudent& student) {
+  size_t field = student.Name.Blanks + student.Name.Length;
+  PutBlock(at, student.Name.Field, field);
+  at[field] = RowSeparator.View()[0];
+  PutPersonalId(at + field + 1, student.Id);
+  std::memcpy(at + field + 1 + PersonalIdLength, "\r\n", 2);
+  return field + 1 + PersonalIdLength + 2;
 }
 
-// The row's number right-aligned in its field, counted on from the row before: most steps
-// change the last digit only. Any other number is made afresh.
-struct CountedNumber {
-  static constexpr int Size = WholeNumberDigits;
-  char Digits[Size];
-  int First = Size;   // the first digit
-  int32_t Value = 0;  // none yet
+// The row's number in its field as one word, the field's bytes from the low byte, for the
+// numbers whose field fits it; counted on from the row before, so that most steps add one to
+// the last digit.
+constexpr int32_t WordNumberLimit = 100000000;  // the first of nine digits
+struct RowNumberWord {
+  uint64_t Bytes;
+  int Width;
 };
-CountedNumber RowNumber;
-
 static_assert(std::endian::native == std::endian::little);
-std::string_view RowNumberField(int32_t number) {
-  CountedNumber& counted = RowNumber;
-  uint64_t lastWord;  // the last eight bytes
-  std::memcpy(&lastWord, counted.Digits + CountedNumber::Size - 8, 8);
-  bool next = counted.Value > 0 && static_cast<int64_t>(counted.Value) + 1 == number;
-  if (next && lastWord >> 56 != '9') [[likely]] {
-    // The last digit stepped in a word stored whole: the field is read at once after, and a
-    // read over a narrower store would wait for it.
-    lastWord += uint64_t{1} << 56;
-    std::memcpy(counted.Digits + CountedNumber::Size - 8, &lastWord, 8);
-  } else if (next) {
-    int at = CountedNumber::Size - 1;
-    while (at >= counted.First && counted.Digits[at] == '9') counted.Digits[at--] = '0';
-    if (at < counted.First) {
-      counted.First = at;
-      counted.Digits[at] = '1';
-    } else {
-      counted.Digits[at]++;
-    }
+
+RowNumberWord RowNumberWordOf(int32_t number) {
+  char digits[WholeNumberDigits];
+  std::string_view text = WholeNumberText(number, digits);
+  size_t blanks = FieldBlanks(text.size(), NumberWidth);
+  char field[8];
+  std::memset(field, ' ', sizeof field);
+  std::memcpy(field + blanks, text.data(), text.size());
+  RowNumberWord word{0, static_cast<int>(blanks + text.size())};
+  std::memcpy(&word.Bytes, field, sizeof field);
+  return word;
+}
+
+// Nine steps in ten add one to the last digit, and nine in ten of the rest carry into a digit
+// below 9; the others make the number afresh.
+[[gnu::always_inline]] inline void CountOn(RowNumberWord& word, int32_t next) {
+  int lastShift = 8 * (word.Width - 1);
+  unsigned last = word.Bytes >> lastShift & 0xFF;
+  unsigned before = word.Bytes >> (lastShift - 8) & 0xFF;
+  if (last != '9') [[likely]] {
+    word.Bytes += uint64_t{1} << lastShift;
+  } else if (before - '0' < 9u) {
+    word.Bytes = word.Bytes - (uint64_t{9} << lastShift) + (uint64_t{1} << (lastShift - 8));
   } else {
-    char digits[WholeNumberDigits];
-    std::string_view text = WholeNumberText(number, digits);
-    std::memset(counted.Digits, ' ', CountedNumber::Size);
-    counted.First = static_cast<int>(CountedNumber::Size - text.size());
-    std::memcpy(counted.Digits + counted.First, text.data(), text.size());
+    word = RowNumberWordOf(next);
   }
-  counted.Value = number;
-  int start = counted.First < CountedNumber::Size - NumberWidth ? counted.First
-                                                                : CountedNumber::Size - NumberWidth;
-  return {counted.Digits + start, static_cast<size_t>(CountedNumber::Size - start)};
+}
+
+// Students `first` to `last` (below WordNumberLimit) in one loop that holds the random state and
+// the row's number: while both channels have room, a student's file lines and screen row are
+// each made in place with one write, under one test; the rest go the whole way. The row number's
+// highlight is not made there: with room in the screen's buffer no byte is shown or handed on
+// before the row is, and the attribute is back as it was after each row.
+void WriteStudentsInPlace(int32_t first, int32_t last) {
+  uint32_t state = RandomState;
+  RowNumberWord number = RowNumberWordOf(first);
+  OwnNameRoom room;
+  for (int32_t at = first;; ++at) {
+    DrawnStudent student = DrawStudent(state, room);
+    bool made = WriteMadeInBoth<FileLinesMost, 8 + ScreenRowMost>(
+        DataFile, [&](char* to) { return PutFileLines(to, student); }, StandardOutput,
+        [&](char* to) {
+          std::memcpy(to, &number.Bytes, 8);
+          return number.Width + PutScreenRow(to + number.Width, student);
+        });
+    if (made) [[likely]] {
+      state = student.After;
+    } else {
+      RandomState = state;
+      WriteStudent(at);
+      state = RandomState;
+    }
+    if (at == last) break;
+    if (made) [[likely]] {
+      CountOn(number, at + 1);
+    } else {
+      number = RowNumberWordOf(at + 1);
+    }
+  }
+  RandomState = state;
 }
 }  // namespace
 
 void WriteStudent(int32_t number) {
   Highlight();
-  Write(StandardOutput, RowNumberField(number));
+  WriteNumber(StandardOutput, number, NumberWidth);
   RequiredStep();
   NormalText();
 
-  RandomName(StudentName);
-  RandomPersonalId(IsFemale ? '2' : '1', StudentId);
-  WriteMade<StudentBytesLimit>(DataFile,
-                               [](char* at) { return PutFileLines(at, StudentName, StudentId); });
+  OwnNameRoom room;
+  DrawnStudent student = DrawStudent(RandomState, room);
+  RandomState = student.After;
+  WriteMade<FileLinesMost>(DataFile, [&](char* at) { return PutFileLines(at, student); });
   RequiredStep();
-  WriteMade<StudentBytesLimit>(StandardOutput,
-                               [](char* at) { return PutScreenRow(at, StudentName, StudentId); });
+  WriteMade<ScreenRowMost>(StandardOutput, [&](char* at) { return PutScreenRow(at, student); });
   RequiredStep();
+}
+
+void WriteStudents(int32_t count) {
+  // The first the whole way: it leaves the attribute as every row after it does.
+  WriteStudent(1);
+  if (count > 1) WriteStudentsInPlace(2, count < WordNumberLimit ? count : WordNumberLimit - 1);
+  // Counted so that a count of 2147483647 does not step past the largest number.
+  for (int32_t number = WordNumberLimit; number <= count; ++number) {
+    WriteStudent(number);
+    if (number == count) break;
+  }
 }
 
 void Generate() {
@@ -253,16 +300,13 @@ void Generate() {
   WriteLineEnd(StandardOutput);
   RequiredStep();
 
-  // Counted so that a count of 2147483647 does not step past the largest number.
-  for (int32_t number = 1;; ++number) {
-    WriteStudent(number);
-    if (number == ElemCount) break;
-  }
+  WriteStudents(ElemCount);
   Close(DataFile);
   RequiredStep();
 }
 
 void GeneratorMain() {
+  BuildWholeNames();
   SetForeground(Black);
   SetBackground(LightGrey);
   TitleScreen(GenerationTitle.View(), 0);

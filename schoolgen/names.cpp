@@ -48,15 +48,10 @@ namespace {
 constexpr auto WifeSuffix = InCodePage437("né");
 constexpr auto WifeSuffixAndBlank = InCodePage437("né ");
 
-constexpr uint16_t FamilyRows = 55;
-constexpr uint16_t WomensRows = LastWomansRow;
-constexpr uint16_t MensRows = 58 - LastWomansRow;
-constexpr uint16_t AllGivenRows = 58;
-
 // Rows are short: a fixed block carries any of them in one load and store, and the length
 // decides what counts. Near the capacity the exact copy takes over.
 constexpr int RowBlock = 16;
-[[gnu::always_inline]] inline void AppendRow(BoundedText<40>& name, const BoundedText<40>& row) {
+void AppendRow(BoundedText<40>& name, const BoundedText<40>& row) {
   if (row.Length <= RowBlock && name.Length + RowBlock <= 40) [[likely]] {
     std::memcpy(name.Bytes + name.Length, row.Bytes, RowBlock);
     name.Length = static_cast<uint8_t>(name.Length + row.Length);
@@ -65,64 +60,36 @@ constexpr int RowBlock = 16;
   }
 }
 
-[[gnu::always_inline]] inline void AppendBlank(BoundedText<40>& name) {
-  if (name.Length < 40) [[likely]]
-    name.Bytes[name.Length++] = ' ';
-}
-
-// Each shape's draws are taken from the state the name starts from, the `Drawn` draws before
-// them counted, and the state after its last is stored back once.
-// Nagyné Farkas Anna: her own family name and a woman's given name follow his family name.
-template <int Drawn>
-void AppendOwnName(BoundedText<40>& name, uint32_t state) {
-  int familyRow = IntOfState(StateAfter<Drawn + 1>(state), FamilyRows) + 1;
-  int givenRow = IntOfState(StateAfter<Drawn + 2>(state), WomensRows) + 1;
-  RandomState = StateAfter<Drawn + 2>(state);
-  name.Append(WifeSuffixAndBlank.View());
-  AppendRow(name, FamilyNames[familyRow]);
-  AppendBlank(name);
-  AppendRow(name, GivenNames[givenRow]);
-}
-
-// Nagy Ferencné: a man's given name with the suffix.
-template <int Drawn>
-void AppendHusbandsName(BoundedText<40>& name, uint32_t state) {
-  int givenRow = IntOfState(StateAfter<Drawn + 1>(state), MensRows) + LastWomansRow + 1;
-  RandomState = StateAfter<Drawn + 1>(state);
-  AppendBlank(name);
-  AppendRow(name, GivenNames[givenRow]);
-  name.Append(WifeSuffix.View());
-}
-
-template <int Drawn>
-void AppendPlainName(BoundedText<40>& name, uint32_t state) {
-  int givenRow = IntOfState(StateAfter<Drawn + 1>(state), AllGivenRows) + 1;
-  RandomState = StateAfter<Drawn + 1>(state);
-  IsFemale = givenRow <= LastWomansRow;
-  AppendBlank(name);
-  AppendRow(name, GivenNames[givenRow]);
+void AppendBlank(BoundedText<40>& name) {
+  if (name.Length < 40) name.Bytes[name.Length++] = ' ';
 }
 }  // namespace
 
-bool IsMarriedDraw(double fraction) {
-  return fraction < 0.14;
-}
-bool IsOwnNameDraw(double fraction) {
-  return fraction < 0.2;
+void PutNamePieces(const NameDraw& draw, BoundedText<40>& name) {
+  name.Length = 0;
+  AppendRow(name, FamilyNames[draw.Family]);
+  switch (draw.Shape) {
+    case NameShape::Plain:
+      AppendBlank(name);
+      AppendRow(name, GivenNames[draw.Given]);
+      break;
+    case NameShape::Husbands:  // Nagy Ferencné
+      AppendBlank(name);
+      AppendRow(name, GivenNames[draw.Given]);
+      name.Append(WifeSuffix.View());
+      break;
+    case NameShape::OwnName:  // Nagyné Farkas Anna
+      name.Append(WifeSuffixAndBlank.View());
+      AppendRow(name, FamilyNames[draw.OwnFamily]);
+      AppendBlank(name);
+      AppendRow(name, GivenNames[draw.Given]);
+      break;
+  }
 }
 
 void RandomName(BoundedText<40>& name) {
-  uint32_t state = RandomState;
-  name.Length = 0;
-  AppendRow(name, FamilyNames[IntOfState(StateAfter<1>(state), FamilyRows) + 1]);
-  if (IsMarriedDraw(FractionOfState(StateAfter<2>(state)))) {
-    IsFemale = true;
-    if (IsOwnNameDraw(FractionOfState(StateAfter<3>(state)))) {
-      AppendOwnName<3>(name, state);
-    } else {
-      AppendHusbandsName<3>(name, state);
-    }
-  } else {
-    AppendPlainName<2>(name, state);
-  }
+  NameDraw draw = DrawName(RandomState);
+  RandomState = StateAfterName(RandomState, draw);
+  IsFemale = IsWomansName(draw);
+  PutNamePieces(draw, name);
 }
