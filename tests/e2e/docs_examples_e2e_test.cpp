@@ -17,14 +17,32 @@ const std::string Fixtures = FIXTURES_DIR;
 // The README's way to read the programs' bytes on a UTF-8 system, as a filter.
 const std::string ReadingFilter = "tr '\\223\\217' '\\213\\265' | iconv -f CP852 -t UTF-8";
 
+// A character as UTF-8.
+std::string Utf8(unsigned long code) {
+  std::string bytes;
+  if (code < 0x80) return std::string(1, static_cast<char>(code));
+  if (code < 0x800) {
+    bytes += static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    bytes += static_cast<char>(0xE0 | (code >> 12));
+    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  bytes += static_cast<char>(0x80 | (code & 0x3F));
+  return bytes;
+}
+
 // The text a reader sees: the README as it is; a page's source with the escapes that its
-// examples use turned into the characters they stand for.
+// examples use turned into the characters they stand for (the pages spell every letter beyond
+// ASCII as \[uXXXX], so that groff reads them alike with or without preconv).
 std::string DocumentText(const std::string& document) {
   std::string text = ReadFileBytes(SourceDir + "/" + document);
   if (!document.ends_with(".1")) return text;
   std::string plain;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text.compare(at, 4, "\\(aq") == 0) {
+    if (text.compare(at, 3, "\\[u") == 0 && text.compare(at + 7, 1, "]") == 0) {
+      plain += Utf8(std::stoul(text.substr(at + 3, 4), nullptr, 16));
+      at += 7;
+    } else if (text.compare(at, 4, "\\(aq") == 0) {
       plain += '\'';
       at += 3;
     } else if (text.compare(at, 2, "\\-") == 0 || text.compare(at, 2, "\\e") == 0) {
