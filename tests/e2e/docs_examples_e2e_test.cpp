@@ -319,3 +319,28 @@ TEST(DocumentExamples, TheReadingRecipeGivesLinuxLines) {
   EXPECT_NE(result.Stdout.find("Legidősb lány: "), std::string::npos) << result.Stdout;
   EXPECT_EQ(result.Stdout.find('\r'), std::string::npos);
 }
+
+// The README's background job of a script: started by a shell with no job control, it keeps
+// SIGINT ignored, so of a SIGINT and then a SIGTERM sent at once only the SIGTERM ends it (143),
+// where a SIGINT acted on would come first (255). Sent once its own handlers are in place.
+TEST(DocumentExamples, AScriptsBackgroundJobKeepsSigintIgnoredAndEndsOnSigterm) {
+  const std::string job = "setsid -w schoolgen </dev/zero >/dev/null &";
+  EXPECT_NE(DocumentText("README.md").find("(`" + job + "` in a shell with no job control)"),
+            std::string::npos);
+  const std::string script =
+      "PATH=\"$PWD/bin:$PATH\"; " + job +
+      " pid=$!\n"
+      "caught() { case $(readlink /proc/$pid/exe) in */schoolgen) ;; *) return 1 ;; esac\n"
+      "  mask=$(awk '$1 == \"SigCgt:\" { print $2 }' /proc/$pid/status)\n"
+      "  (( 0x$mask & 0x4000 )); }\n"
+      "for _ in $(seq 2000); do caught && break; sleep 0.01; done\n"
+      "caught || { echo 'no handler of SIGTERM in place'; exit 1; }\n"
+      "kill -INT $pid; kill -TERM $pid; wait $pid; echo $?\n";
+  TempDir dir;
+  PrepareFolder(dir);
+  RunOptions options;
+  options.WorkDir = dir.Path();
+  ProgramRun result = RunProgram("bash", {"-c", script}, "", options);
+  ASSERT_FALSE(result.TimedOut);
+  EXPECT_EQ(result.Stdout, "143\n");
+}
