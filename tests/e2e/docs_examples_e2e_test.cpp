@@ -17,14 +17,32 @@ const std::string Fixtures = FIXTURES_DIR;
 // The README's way to read the programs' bytes on a UTF-8 system, as a filter.
 const std::string ReadingFilter = "tr '\\223\\217' '\\213\\265' | iconv -f CP852 -t UTF-8";
 
+// A character as UTF-8.
+std::string Utf8(unsigned long code) {
+  std::string bytes;
+  if (code < 0x80) return std::string(1, static_cast<char>(code));
+  if (code < 0x800) {
+    bytes += static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    bytes += static_cast<char>(0xE0 | (code >> 12));
+    bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  bytes += static_cast<char>(0x80 | (code & 0x3F));
+  return bytes;
+}
+
 // The text a reader sees: the README as it is; a page's source with the escapes that its
-// examples use turned into the characters they stand for.
+// examples use turned into the characters they stand for (the pages spell every letter beyond
+// ASCII as \[uXXXX], so that groff reads them alike with or without preconv).
 std::string DocumentText(const std::string& document) {
   std::string text = ReadFileBytes(SourceDir + "/" + document);
   if (!document.ends_with(".1")) return text;
   std::string plain;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text.compare(at, 4, "\\(aq") == 0) {
+    if (text.compare(at, 3, "\\[u") == 0 && text.compare(at + 7, 1, "]") == 0) {
+      plain += Utf8(std::stoul(text.substr(at + 3, 4), nullptr, 16));
+      at += 7;
+    } else if (text.compare(at, 4, "\\(aq") == 0) {
       plain += '\'';
       at += 3;
     } else if (text.compare(at, 2, "\\-") == 0 || text.compare(at, 2, "\\e") == 0) {
@@ -300,4 +318,29 @@ TEST(DocumentExamples, TheReadingRecipeGivesLinuxLines) {
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_NE(result.Stdout.find("Legidősb lány: "), std::string::npos) << result.Stdout;
   EXPECT_EQ(result.Stdout.find('\r'), std::string::npos);
+}
+
+// The README's background job of a script: started by a shell with no job control, it keeps
+// SIGINT ignored, so of a SIGINT and then a SIGTERM sent at once only the SIGTERM ends it (143),
+// where a SIGINT acted on would come first (255). Sent once its own handlers are in place.
+TEST(DocumentExamples, AScriptsBackgroundJobKeepsSigintIgnoredAndEndsOnSigterm) {
+  const std::string job = "setsid -w schoolgen </dev/zero >/dev/null &";
+  EXPECT_NE(DocumentText("README.md").find("(`" + job + "` in a shell with no job control)"),
+            std::string::npos);
+  const std::string script =
+      "PATH=\"$PWD/bin:$PATH\"; " + job +
+      " pid=$!\n"
+      "caught() { case $(readlink /proc/$pid/exe) in */schoolgen) ;; *) return 1 ;; esac\n"
+      "  mask=$(awk '$1 == \"SigCgt:\" { print $2 }' /proc/$pid/status)\n"
+      "  (( 0x$mask & 0x4000 )); }\n"
+      "for _ in $(seq 2000); do caught && break; sleep 0.01; done\n"
+      "caught || { echo 'no handler of SIGTERM in place'; exit 1; }\n"
+      "kill -INT $pid; kill -TERM $pid; wait $pid; echo $?\n";
+  TempDir dir;
+  PrepareFolder(dir);
+  RunOptions options;
+  options.WorkDir = dir.Path();
+  ProgramRun result = RunProgram("bash", {"-c", script}, "", options);
+  ASSERT_FALSE(result.TimedOut);
+  EXPECT_EQ(result.Stdout, "143\n");
 }

@@ -112,8 +112,12 @@ check_page() {
     warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man --warnings ($locale) on $name.1: $warnings"
   done
-  warnings=$(gzip -dc "$file" | groff -ww -z -man -k -Tutf8 2>&1)
-  [[ -z $warnings ]] || fail "groff -ww on $name.1: $warnings"
+  # With preconv (-k) and without: the pages spell letters beyond ASCII as groff escapes.
+  local option
+  for option in -k ""; do
+    warnings=$(gzip -dc "$file" | groff -ww -z -man $option -Tutf8 2>&1)
+    [[ -z $warnings ]] || fail "groff -ww $option on $name.1: $warnings"
+  done
   lexgrog "$file" | grep -q "\"$name - " || fail "lexgrog finds no NAME section in $name.1"
   local text section
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null)
