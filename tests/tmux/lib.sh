@@ -10,6 +10,7 @@
 #   wait_for TEXT [SECONDS]  poll the pane until TEXT appears (the pane drops trailing blanks)
 #   wait_for_screen FILE [SECONDS]   poll until the pane shows exactly FILE's lines
 #   wait_for_exit [SECONDS]  poll until the program has ended; prints its exit code
+#   wait_until WHAT CMD...   poll until CMD succeeds (WHAT names the state for the failure)
 #   tmux_pid                 the program's process id
 #   expect_stty_kept         the terminal's mode after the program is the one before it
 #   fail MESSAGE             report, show the pane and end the test
@@ -111,6 +112,15 @@ wait_for_screen() {
       tmux_screen | diff - "$expected" >&2
       fail "the screen is not $expected"
     fi
+    sleep 0.02
+  done
+}
+
+wait_until() {
+  local what=$1 deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "never $what"
     sleep 0.02
   done
 }
