@@ -127,8 +127,8 @@ TEST(RealTimePolicy, ATerminationDuringTheStartUpEndsTheRun) {
     std::vector<std::string> args(RealTimeOnOneProcessor.begin() + 1, RealTimeOnOneProcessor.end());
     args.push_back(c.Program);
     args.insert(args.end(), c.Args.begin(), c.Args.end());
-    RunningProgram program("/usr/bin/taskset", args, dir.File("none.txt"), dir.File("screen.txt"),
-                           dir.Path());
+    LaunchedProgram program("/usr/bin/taskset", args,
+                            ThroughFiles(dir.File("none.txt"), dir.File("screen.txt"), dir.Path()));
     ASSERT_TRUE(AwaitCatching(program.Pid(), SIGTERM)) << c.Name;
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10), 128 + SIGTERM) << c.Name;
