@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct WriteCase {
   size_t Calls;    // how many write(2) calls the writer makes
   size_t Arrived;  // how many bytes reach the reader
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.Name << ": " << c.Steps.size() << " scripted writes";
+}
 
 class RawWrite : public testing::TestWithParam<WriteCase> {};
 
