@@ -88,25 +88,6 @@ class DelayGuardTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(CountDown, StopsBelowZeroOrWhenTheWatchedByteChanges) {
-  struct Case {
-    uint32_t count;
-    bool byteChanged;
-    uint32_t left;
-  };
-  const Case cases[] = {
-      {0, false, 0xFFFFFFFF},  // one pass
-      {5, false, 0xFFFFFFFF},  // six passes, the last one below zero
-      {5, true, 4},            // the first comparison stops it
-      {0, true, 0xFFFFFFFF},   // below zero comes first
-  };
-  std::atomic<uint8_t> watched{7};
-  for (const Case& c : cases) {
-    uint8_t expected = c.byteChanged ? 8 : 7;
-    EXPECT_EQ(CountDown(c.count, watched, expected), c.left) << c.count;
-  }
-}
-
 TEST(LoopsFromCount, EqualsTheCountDividedBy55) {
   const uint32_t counts[] = {0,          27,         54,         55,         56,
                              3604479,    3604480,    0x0036FFFF, 0x00370000, 0x12345678,

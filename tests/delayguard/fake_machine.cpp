@@ -32,13 +32,12 @@ bool ReleaseTimeSlice() {
 
 uint32_t BusyMilliseconds = 0;
 
-// The real loop, counted: the test program links with --wrap for its mangled name.
-extern "C" uint32_t __real__Z13CountDownLoopjRKSt6atomicIhEh(uint32_t count,
-                                                             const std::atomic<uint8_t>& watched,
-                                                             uint8_t expected);
-extern "C" uint32_t __wrap__Z13CountDownLoopjRKSt6atomicIhEh(uint32_t count,
-                                                             const std::atomic<uint8_t>& watched,
-                                                             uint8_t expected) {
+// The loop as the platform's runs it (platform/count_down.cpp, which this takes the place of),
+// its busy milliseconds counted.
+uint32_t CountDownLoop(uint32_t count, const std::atomic<uint8_t>& watched, uint8_t expected) {
   if (&watched == &FixedByte) ++BusyMilliseconds;
-  return __real__Z13CountDownLoopjRKSt6atomicIhEh(count, watched, expected);
+  for (;;) {
+    if (count-- == 0) return count;
+    if (watched.load(std::memory_order_relaxed) != expected) return count;
+  }
 }

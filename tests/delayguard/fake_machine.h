@@ -1,5 +1,6 @@
-// The machine's timer and host for the delay guard's tests, linked in place of the real ones: the
-// tick count moves only when the test moves it, and the host's time-slice call is the test's.
+// The machine's timer, host and count-down loop for the delay guard's tests, linked in place of
+// the real ones: the tick count moves only when the test moves it, the host's time-slice call is
+// the test's, and the loop counts its busy milliseconds.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,5 @@ using FakeTimeSlice = bool (*)();
 void FakeMachineOnTimeSlice(FakeTimeSlice hook);
 
 // Busy milliseconds waited so far: passes of the count-down loop watching the fixed byte, which
-// is what a busy millisecond is. Counted by wrapping the loop at link time.
+// is what a busy millisecond is. The fake's loop counts them.
 extern uint32_t BusyMilliseconds;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct AnswerCase {
   std::string Start;  // the answer's first bytes
   bool Whole;         // the answer is exactly Start
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+  *out << c.Name << " (" << c.Parameter << ")";
+}
 
 class HelpAndVersion : public testing::TestWithParam<AnswerCase> {};
 

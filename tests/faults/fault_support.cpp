@@ -1,7 +1,6 @@
 #include "faults/fault_support.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -24,19 +23,12 @@ void SleepMs(int ms) {
   nanosleep(&pause, nullptr);
 }
 
-// Descriptors that the test runner leaked to this process must not reach the programs, whose
-// open-file limits the cases count on.
-void KeepDescriptorsFromPrograms() {
-  close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
-}
-
 }  // namespace
 
 const StopSignal StopSignals[3] = {
     {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};
 
 RunOptions FaultOptions(const TempDir& dir, const FaultLimits& limits) {
-  KeepDescriptorsFromPrograms();
   RunOptions options;
   options.WorkDir = dir.Path();
   options.TimeoutSeconds = 60;
@@ -78,52 +70,14 @@ SmallFileSystem::~SmallFileSystem() {
   if (mounted_) umount2(path_.c_str(), MNT_DETACH);
 }
 
-RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& inputPath, const std::string& outputPath,
-                               const std::string& workDir, int outputFlags) {
-  KeepDescriptorsFromPrograms();
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers = Pointers(argv);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | outputFlags, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-  posix_spawnattr_t attributes;
-  InitNoTerminalSpawn(attributes);
-  int spawned =
-      posix_spawn(&pid_, program.c_str(), &actions, &attributes, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) throw std::runtime_error("spawn " + program);
-}
-
-RunningProgram::~RunningProgram() {
-  if (!ended_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-}
-
-void RunningProgram::Signal(int signal) const {
-  kill(pid_, signal);
-}
-
-int RunningProgram::Wait(double seconds) {
-  double deadline = Now() + seconds;
-  for (;;) {
-    int status = 0;
-    pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      ended_ = true;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (Now() > deadline) return -1;
-    SleepMs(5);
-  }
+RunOptions ThroughFiles(const std::string& inputPath, const std::string& outputPath,
+                        const std::string& workDir, int outputFlags) {
+  RunOptions options;
+  options.WorkDir = workDir;
+  options.InputFile = inputPath;
+  options.OutputFile = outputPath;
+  options.OutputFlags = outputFlags;
+  return options;
 }
 
 bool WaitForFileSize(const std::string& path, long bytes, double seconds) {

@@ -41,26 +41,11 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-// A program started in its own session with no terminal, its standard input and output being
-// files, so that the test can signal it while it runs.
-class RunningProgram {
- public:
-  // `outputFlags` are added to the standard output's open flags (O_NONBLOCK, say).
-  RunningProgram(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& inputPath, const std::string& outputPath,
-                 const std::string& workDir, int outputFlags = 0);
-  ~RunningProgram();
-  RunningProgram(const RunningProgram&) = delete;
-  RunningProgram& operator=(const RunningProgram&) = delete;
-  void Signal(int signal) const;
-  pid_t Pid() const { return pid_; }
-  // The exit code (128 + signal when killed), or -1 when it has not ended within the time.
-  int Wait(double seconds);
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
+// The options of a run in `workDir` reading the file `inputPath` and writing the file
+// `outputPath` (opened with `outputFlags` added: O_NONBLOCK, say), for a test that signals it
+// while it runs.
+RunOptions ThroughFiles(const std::string& inputPath, const std::string& outputPath,
+                        const std::string& workDir, int outputFlags = 0);
 
 // Polls until the file at `path` holds at least `bytes`; false when the time runs out.
 bool WaitForFileSize(const std::string& path, long bytes, double seconds);

@@ -56,10 +56,11 @@ TEST(StopWhileWaiting, SignalInABlockingCallEndsTheRun) {
       WriteFileBytes(dir.File("typed.txt"), "");
       int writer = c.Writer ? open(pipe.c_str(), O_RDWR | O_CLOEXEC) : -1;
       {
-        RunningProgram program(
+        LaunchedProgram program(
             Analyser,
             c.PipeIsDatabase ? std::vector<std::string>{"pipe"} : std::vector<std::string>{},
-            c.PipeIsDatabase ? dir.File("typed.txt") : pipe, dir.File("screen.txt"), dir.Path());
+            ThroughFiles(c.PipeIsDatabase ? dir.File("typed.txt") : pipe, dir.File("screen.txt"),
+                         dir.Path()));
         ASSERT_TRUE(WaitForBlockingCall(program.Pid(), c.Call, pipe, 30));
         program.Signal(stop.Signal);
         EXPECT_EQ(program.Wait(5), stop.Code);

@@ -21,11 +21,12 @@ wait_for "Tanulók száma:"
 printf '1\r\nSolo Anna\r\n28001010001\r\n' >&3
 exec 3>&-
 wait_for "Solo Anna (28001010001)"
-for _ in 1 2 3 4 5 6; do
-  [ -f "$TMUX_WORK/exit" ] && break
+# Each screen in turn, an Enter on each once it is shown.
+for screen in "Lányok" "Fiúk" "Legidősb fiú: nincs"; do
   tmux_keys Enter
-  sleep 0.2
+  wait_for "$screen"
 done
+tmux_keys Enter
 code=$(wait_for_exit)
 [ "$code" = 0 ] || fail "exit code $code"
 expect_stty_kept

@@ -64,7 +64,8 @@ TEST(OutputWaits, ASignalEndsAScreenWriteThatNobodyReads) {
   for (const auto& stop : StopSignals) {
     SCOPED_TRACE(stop.Name);
     PipedGenerator run(2000000);
-    RunningProgram program(Generator, {}, run.dir.File("typed.txt"), run.Pipe, run.dir.Path());
+    LaunchedProgram program(Generator, {},
+                            ThroughFiles(run.dir.File("typed.txt"), run.Pipe, run.dir.Path()));
     ASSERT_TRUE(WaitForBlockedWrite(program.Pid(), 20)) << "the screen write never waited";
     program.Signal(stop.Signal);
     EXPECT_EQ(program.Wait(20), stop.Code);
@@ -80,8 +81,8 @@ TEST(OutputWaits, ANonBlockingStandardOutputGetsEveryByte) {
   ASSERT_EQ(normal.ExitCode, 0);
 
   PipedGenerator run(20000);
-  RunningProgram program(Generator, {}, run.dir.File("typed.txt"), run.Pipe, run.dir.Path(),
-                         O_NONBLOCK);
+  LaunchedProgram program(
+      Generator, {}, ThroughFiles(run.dir.File("typed.txt"), run.Pipe, run.dir.Path(), O_NONBLOCK));
   // A reader slower than the writer, so that the pipe fills and the writes find it full. Before
   // the program opens its end, the pipe reads as ended: only an end after some bytes counts.
   std::string screen;
@@ -106,7 +107,8 @@ TEST(OutputWaits, ANonBlockingStandardOutputGetsEveryByte) {
 TEST(OutputWaits, TheWayOutTakesOnlyWhatAPipeWithSomeRoomTakesAtOnce) {
   PipedGenerator run(2000000);
   ASSERT_EQ(fcntl(run.ReadEnd, F_SETPIPE_SZ, 4096), 4096);
-  RunningProgram program(Generator, {}, run.dir.File("typed.txt"), run.Pipe, run.dir.Path());
+  LaunchedProgram program(Generator, {},
+                          ThroughFiles(run.dir.File("typed.txt"), run.Pipe, run.dir.Path()));
   ASSERT_TRUE(WaitForBlockedWrite(program.Pid(), 20)) << "the screen write never waited";
   program.Signal(SIGSTOP);
   ASSERT_TRUE(WaitForState(program.Pid(), 'T', 20)) << "the program did not stop";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "faults/fault_support.h"
 
@@ -16,6 +17,10 @@ struct RefusalCase {
   const char* Calls;  // REFUSED_WRITE_CALLS
   const char* As;     // REFUSED_WRITE_AS
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.Name << " (calls " << c.Calls << " refused as " << c.As << ")";
+}
 
 class RefusedDatabaseWrite : public testing::TestWithParam<RefusalCase> {};
 

@@ -169,8 +169,9 @@ TEST(ReportName, ChangedDuringTheRunLeavesTheReportWhereItWasCreated) {
     WriteFileBytes(dir.File("other.txt"), other);
     WriteFileBytes(dir.File("copy.dat"), school);
     ASSERT_EQ(mkfifo(dir.File("in.dat").c_str(), 0600), 0);
-    RunningProgram program(Analyser, {"in.dat", "report.txt"}, dir.File("typed.txt"),
-                           dir.File("screen.txt"), dir.Path());
+    LaunchedProgram program(
+        Analyser, {"in.dat", "report.txt"},
+        ThroughFiles(dir.File("typed.txt"), dir.File("screen.txt"), dir.Path()));
     int feed = -1;
     for (int tries = 0; tries < 2000 && feed < 0; ++tries) {
       feed = open(dir.File("in.dat").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -217,8 +218,8 @@ TEST(ReportName, NamedPipeReaderGetsTheWholeReportInOneStream) {
   ASSERT_GE(screenReader, 0);
   // Far less than the whole-school screen, so that the run waits inside it.
   fcntl(screenReader, F_SETPIPE_SZ, 4096);
-  RunningProgram program(Analyser, {"in.dat", "report.pipe"}, dir.File("typed.txt"),
-                         dir.File("screen.pipe"), dir.Path());
+  LaunchedProgram program(Analyser, {"in.dat", "report.pipe"},
+                          ThroughFiles(dir.File("typed.txt"), dir.File("screen.pipe"), dir.Path()));
   std::string screen, received;
   auto take = [](int fd, std::string& into) {
     char chunk[4096];

@@ -495,8 +495,9 @@ TEST(StopWhileOpening, ReportPipeWithNoReaderEndsOnASignal) {
     WriteFileBytes(dir.File("in.dat"), DatabaseOf(2));
     WriteFileBytes(dir.File("typed.txt"), "");
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
-    RunningProgram program(Analyser, {"in.dat", "pipe"}, dir.File("typed.txt"),
-                           dir.File("screen.txt"), dir.Path());
+    LaunchedProgram program(
+        Analyser, {"in.dat", "pipe"},
+        ThroughFiles(dir.File("typed.txt"), dir.File("screen.txt"), dir.Path()));
     // The open of the pipe is what the signal meets.
     ASSERT_TRUE(WaitForPipeOpen(program.Pid(), 30)) << c.Name;
     program.Signal(c.Signal);
@@ -518,8 +519,8 @@ TEST(NamedPipeReport, ReaderGetsTheWholeReport) {
   ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
   int reader = open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  RunningProgram program(Analyser, {"in.dat", "pipe"}, dir.File("typed.txt"),
-                         dir.File("screen.txt"), dir.Path());
+  LaunchedProgram program(Analyser, {"in.dat", "pipe"},
+                          ThroughFiles(dir.File("typed.txt"), dir.File("screen.txt"), dir.Path()));
   std::string received;
   int code = -1;
   for (int tries = 0; tries < 400 && code < 0; ++tries) {

@@ -164,8 +164,8 @@ TEST(GeneratorSignals, StopDuringGenerationKeepsWhatWasWritten) {
   for (const auto& c : StopSignals) {
     TempDir dir;
     WriteFileBytes(dir.File("typed.txt"), "big\n2000000000\n");
-    RunningProgram program(Generator, {}, dir.File("typed.txt"), dir.File("screen.txt"),
-                           dir.Path());
+    LaunchedProgram program(
+        Generator, {}, ThroughFiles(dir.File("typed.txt"), dir.File("screen.txt"), dir.Path()));
     constexpr long SeenBefore = 2 << 20;
     ASSERT_TRUE(WaitForFileSize(dir.File("big.dat"), SeenBefore, 30)) << c.Name;
     program.Signal(c.Signal);
@@ -211,8 +211,8 @@ TEST(StopWhileGenerating, TheFileHoldsEveryStudentTheScreenListed) {
     SCOPED_TRACE(stop.Name);
     TempDir dir;
     WriteFileBytes(dir.File("typed.txt"), "adat\n100000000\n");
-    RunningProgram program(Generator, {}, dir.File("typed.txt"), dir.File("screen.txt"),
-                           dir.Path());
+    LaunchedProgram program(
+        Generator, {}, ThroughFiles(dir.File("typed.txt"), dir.File("screen.txt"), dir.Path()));
     ASSERT_TRUE(WaitForFileSize(dir.File("adat.dat"), 1 << 20, 30));
     program.Signal(stop.Signal);
     ASSERT_EQ(program.Wait(20), stop.Code);

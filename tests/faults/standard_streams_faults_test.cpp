@@ -93,9 +93,9 @@ TEST(EndlessInput, StopsOnASignal) {
       std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
                                        ProgramCopyIn(dir, c.Program)};
       args.insert(args.end(), c.Args.begin(), c.Args.end());
-      RunningProgram program("/usr/bin/setpriv", args,
-                             c.FromStandardInput ? "/dev/zero" : dir.File("none.txt"),
-                             dir.File("screen.txt"), dir.Path());
+      LaunchedProgram program("/usr/bin/setpriv", args,
+                              ThroughFiles(c.FromStandardInput ? "/dev/zero" : dir.File("none.txt"),
+                                           dir.File("screen.txt"), dir.Path()));
       // Far past its start-up, so the signal meets the endless read.
       ASSERT_TRUE(WaitForBytesRead(program.Pid(), 4 << 20, 30)) << label;
       program.Signal(stop.Signal);

@@ -1,6 +1,7 @@
 // The start and the end of a run under odd conditions: a real-time policy on one processor, and
 // closed standard descriptors where /dev holds nothing.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <time.h>
 
@@ -47,8 +48,38 @@ bool Catches(pid_t pid, int signal) {
   return false;
 }
 
+// The calling thread on processor 0 under SCHED_FIFO above the run's priority while it lives,
+// its children started under the normal policy: a run pinned there gets the processor only
+// while this thread sleeps, so the thread sees the run's state at most a pause late and acts on
+// it before the run moves on.
+class AboveTheRunOnProcessorZero {
+ public:
+  AboveTheRunOnProcessorZero() {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t zero;
+    CPU_ZERO(&zero);
+    CPU_SET(0, &zero);
+    sched_param priority{2};
+    held_ = sched_setaffinity(0, sizeof zero, &zero) == 0 &&
+            sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &priority) == 0;
+  }
+  ~AboveTheRunOnProcessorZero() {
+    sched_param normal{0};
+    sched_setscheduler(0, SCHED_OTHER, &normal);
+    sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  AboveTheRunOnProcessorZero(const AboveTheRunOnProcessorZero&) = delete;
+  AboveTheRunOnProcessorZero& operator=(const AboveTheRunOnProcessorZero&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  cpu_set_t saved_;
+  bool held_ = false;
+};
+
+// Polls every millisecond: the run below this thread goes on for one pause at most.
 bool AwaitCatching(pid_t pid, int signal) {
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     if (Catches(pid, signal)) return true;
     timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);
@@ -81,21 +112,28 @@ TEST(RealTimePolicy, BothProgramsStartAndFinish) {
   }
 }
 
-// A termination request that comes while the start-up waits for the tick ends the run.
+// A termination request that comes while the start-up waits for the tick ends the run. The
+// request is sent within a millisecond of the run's handlers being set, while its calibrations
+// still wait two ticks (110 ms) for the tick to move: the test runs above the run on its one
+// processor, so the run cannot move on between the test's look and its signal.
 TEST(RealTimePolicy, ATerminationDuringTheStartUpEndsTheRun) {
   if (!RealTimeAllowed()) GTEST_SKIP() << "SCHED_FIFO on processor 0 is not permitted here";
   for (const StartCase& c : StartCases) {
+    AboveTheRunOnProcessorZero above;
+    ASSERT_TRUE(above.Held()) << "SCHED_FIFO 2 on processor 0 for the test";
     TempDir dir;
     WriteFileBytes(dir.File("in.dat"), School2);
     WriteFileBytes(dir.File("none.txt"), "");
     std::vector<std::string> args(RealTimeOnOneProcessor.begin() + 1, RealTimeOnOneProcessor.end());
     args.push_back(c.Program);
     args.insert(args.end(), c.Args.begin(), c.Args.end());
-    RunningProgram program("/usr/bin/taskset", args, dir.File("none.txt"), dir.File("screen.txt"),
-                           dir.Path());
+    LaunchedProgram program("/usr/bin/taskset", args,
+                            ThroughFiles(dir.File("none.txt"), dir.File("screen.txt"), dir.Path()));
     ASSERT_TRUE(AwaitCatching(program.Pid(), SIGTERM)) << c.Name;
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10), 128 + SIGTERM) << c.Name;
+    // Ended in the start-up: nothing was put on the screen.
+    EXPECT_EQ(ReadFileBytes(dir.File("screen.txt")), "") << c.Name;
   }
 }
 

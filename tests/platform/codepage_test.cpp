@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "platform/codepage_text.h"
@@ -13,6 +15,25 @@ struct GlyphCase {
   uint8_t Byte;
   const char* Utf8;
 };
+
+const char* PageName(CodePage page) {
+  return page == CodePage::Generator437 ? "Generator" : "Analyser";
+}
+
+std::string Hex(unsigned value, int digits) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+void PrintTo(const GlyphCase& c, std::ostream* out) {
+  *out << PageName(c.Page) << " byte " << Hex(c.Byte, 2) << " as " << c.Utf8;
+}
+
+// "Generator_B1": the page and the byte.
+std::string GlyphCaseName(const testing::TestParamInfo<GlyphCase>& info) {
+  return std::string(PageName(info.param.Page)) + "_" + Hex(info.param.Byte, 2);
+}
 
 class GlyphTable : public testing::TestWithParam<GlyphCase> {};
 
@@ -37,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Control bytes are pictures, never controls.
         GlyphCase{Gen, 0x00, " "}, GlyphCase{Gen, 0x01, "☺"}, GlyphCase{Gen, 0x07, "•"},
         GlyphCase{Gen, 0x1B, "←"}, GlyphCase{Gen, 0x1F, "▼"}, GlyphCase{Ana, 0x7F, "⌂"},
-        GlyphCase{Ana, 0x0D, "♪"}, GlyphCase{Gen, 'A', "A"}));
+        GlyphCase{Ana, 0x0D, "♪"}, GlyphCase{Gen, 'A', "A"}),
+    GlyphCaseName);
 
 TEST(GlyphTable, NoByteIsShownAsAControl) {
   for (CodePage page : {Gen, Ana}) {
@@ -59,6 +81,18 @@ struct TypedLetter {
   uint8_t Byte;
 };
 
+void PrintTo(const TypedLetter& c, std::ostream* out) {
+  *out << c.Utf8 << " typed in the " << PageName(c.Page) << " as " << Hex(c.Byte, 2);
+}
+
+// "Analyser_U0151_As8B": the page, the letter's code point and the byte.
+std::string TypedLetterName(const testing::TestParamInfo<TypedLetter>& info) {
+  uint32_t codePoint = 0;
+  DecodeUtf8(info.param.Utf8, codePoint);
+  return std::string(PageName(info.param.Page)) + "_U" + Hex(codePoint, 4) + "_As" +
+         Hex(info.param.Byte, 2);
+}
+
 class TypedLetters : public testing::TestWithParam<TypedLetter> {};
 
 TEST_P(TypedLetters, BecomeTheProgramsByte) {
@@ -76,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(BothCodePages, TypedLetters,
                                          TypedLetter{Gen, "ô", 0x93}, TypedLetter{Gen, "Å", 0x8F},
                                          TypedLetter{Ana, "ő", 0x8B}, TypedLetter{Ana, "ű", 0xFB},
                                          TypedLetter{Ana, "É", 0x90}, TypedLetter{Ana, "é", 0x82},
-                                         TypedLetter{Ana, "Ü", 0x9A}, TypedLetter{Ana, "Á", 0xB5}));
+                                         TypedLetter{Ana, "Ü", 0x9A}, TypedLetter{Ana, "Á", 0xB5}),
+                         TypedLetterName);
 
 TEST(TypedLetters, ControlsAndMissingLettersHaveNoByte) {
   SelectCodePage(Gen);

@@ -5,14 +5,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/io_codes.h"
+#include "platform/signals.h"
 
 namespace {
 // What one write(2) does: takes at most `Take` bytes, or fails with `Error`, or takes nothing.
@@ -24,6 +27,7 @@ constexpr int TakeAll = 1 << 30;
 
 std::vector<Step> Script;
 size_t Called = 0;
+size_t LargestAsked = 0;  // the most bytes one call asked to write
 int ScriptedFd = -1;
 }  // namespace
 
@@ -33,6 +37,7 @@ extern "C" ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
   // Past the script every write is refused, so that a writer that retries cannot hang the test.
   Step step = Called < Script.size() ? Script[Called] : Step{0, EIO};
   ++Called;
+  if (count > LargestAsked) LargestAsked = count;
   if (step.Error != 0) {
     errno = step.Error;
     return -1;
@@ -49,6 +54,10 @@ struct WriteCase {
   size_t Calls;    // how many write(2) calls the writer makes
   size_t Arrived;  // how many bytes reach the reader
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.Name << ": " << c.Steps.size() << " scripted writes";
+}
 
 class RawWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -83,6 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
                     // A write that takes nothing makes no progress: refused, not tried again.
                     WriteCase{"NothingTaken", {{200}, {0}}, IoCode::DiskWrite, 2, 200}),
     [](const testing::TestParamInfo<WriteCase>& param) { return param.param.Name; });
+
+// While the run ends on a signal, no write asks for more than a pipe or terminal takes at once
+// (PIPE_BUF), so that a blocking one found ready never holds the way out; otherwise a write asks
+// for every byte.
+TEST(RawWriteWhileTheRunEnds, NoWriteAsksForMoreThanAPipeTakesAtOnce) {
+  struct Case {
+    const char* Name;
+    int Pending;  // the termination pending, 0: none
+    size_t Largest;
+    size_t Calls;
+  };
+  const size_t size = 3 * PIPE_BUF + 100;
+  const Case cases[] = {
+      {"no signal", 0, size, 1},
+      {"a termination pending", SIGTERM, PIPE_BUF, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    Script = {{TakeAll}, {TakeAll}, {TakeAll}, {TakeAll}};
+    Called = 0;
+    LargestAsked = 0;
+    ScriptedFd = ends[1];
+    TerminatePending = c.Pending;
+    int result = WriteAll(ends[1], std::string(size, 'x'));
+    TerminatePending = 0;
+    ScriptedFd = -1;
+    close(ends[1]);
+    size_t arrived = 0;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+      arrived += static_cast<size_t>(got);
+    close(ends[0]);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(arrived, size);
+    EXPECT_EQ(LargestAsked, c.Largest);
+    EXPECT_EQ(Called, c.Calls);
+  }
+}
 
 // The way out writes to a reader that may have stopped: a blocking pipe that is full takes
 // nothing and the writer goes on at once; one with room takes every byte. Run in a child that an

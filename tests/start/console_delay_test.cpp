@@ -1,5 +1,5 @@
-// The console's start-up calibration on the machine the tests run on: far too many passes per
-// tick for its 16-bit division.
+// The console's start-up calibration: on a machine that counts too many passes per tick for its
+// 16-bit division, stated by the test, and on the machine the tests run on for the tick edges.
 #include "common/console_delay.h"
 
 #include <gtest/gtest.h>
@@ -7,19 +7,22 @@
 
 #include <cstdio>
 
+#include "common/console.h"
 #include "delayguard/delay_guard.h"
 #include "platform/machine.h"
 #include "runtime/run_start.h"
+#include "start/stated_machine.h"
 
-// The console's division, wrapped at link time: the quotient it keeps is the one it last gave.
-extern "C" void __real__Z14DivideDxAxByCxR10TRegisters(TRegisters& registers);
 namespace {
-uint16_t LastQuotient = 0;
-}  // namespace
-extern "C" void __wrap__Z14DivideDxAxByCxR10TRegisters(TRegisters& registers) {
-  __real__Z14DivideDxAxByCxR10TRegisters(registers);
-  LastQuotient = registers.AX;
+// The fewest passes a tick whose count over 55 ms leaves no 16-bit quotient: 65536 * 55.
+constexpr uint32_t TooFastForTheConsole = 3604480;
+
+// The loops per millisecond the console kept: what its pause asks the loop to count.
+uint32_t ConsoleLoopsPerMs() {
+  PauseMs(1);
+  return LastBusyCount;
 }
+}  // namespace
 
 namespace {
 void Require(bool condition, const char* what) {
@@ -38,16 +41,30 @@ TEST(ConsoleCalibration, WithoutTheGuardStopsWithError200) {
   EXPECT_EXIT(
       {
         StartMachine();
+        StatedPassesPerTick = TooFastForTheConsole;
         CalibrateConsoleDelay();
         _exit(1);
       },
       ::testing::ExitedWithCode(200), "Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 }
 
+TEST(ConsoleCalibration, OnePassATickFewerFitsWithoutTheGuard) {
+  EXPECT_EXIT(
+      {
+        StartMachine();
+        StatedPassesPerTick = TooFastForTheConsole - 1;
+        CalibrateConsoleDelay();
+        std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(ConsoleLoopsPerMs()));
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "calibrated: 65535\n");
+}
+
 TEST(ConsoleCalibration, TheGuardLetsItFinishOnceThenHandsTheTrapBack) {
   EXPECT_EXIT(
       {
         StartMachine();
+        StatedPassesPerTick = TooFastForTheConsole;
         DivideHandler runtimeHandler = GetDivideTrap();
         DelayGuardStart();
         Require(PrevDivideHandler == runtimeHandler, "the guard keeps the run-time's handler");
@@ -56,9 +73,10 @@ TEST(ConsoleCalibration, TheGuardLetsItFinishOnceThenHandsTheTrapBack) {
         // The guard's handler ran: the console's division faulted.
         Require(PrevDivideHandler == nullptr, "the guard acted");
         Require(GetDivideTrap() == runtimeHandler, "the run-time's handler is back");
-        Require(LastQuotient >= 64344, "the quotient is at least 64344");
+        uint32_t loops = ConsoleLoopsPerMs();
+        Require(loops >= 64344 && loops <= 0xFFFF, "the quotient is at least 64344");
         // Error 200 must come after this line: the calibration itself got through.
-        std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(LastQuotient));
+        std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(loops));
         // Any later fault is the run-time's again.
         TRegisters registers{};
         registers.DX = 0x0040;

@@ -8,12 +8,8 @@ export LC_ALL=C
 
 tmux_run "$driver" line-ends
 wait_for "end"
-letters=abcdefghijklmnop
-for length in $(seq 1 15); do
-  line=$(printf "${letters:length:1}%.0s" $(seq "$length"))
-  tmux_screen | grep -qx -- "$line" || fail "no row of just $length letters"
-done
-tmux_screen | grep -qx "end" || fail "the last line does not start at the left edge"
+# Rows of 1 to 15 letters, then "end" at the left edge (screens/console_line_ends.txt).
+expect_screen console_line_ends
 tmux_keys Enter
 [ "$(wait_for_exit)" = 0 ] || fail "exit code"
 expect_stty_kept

@@ -40,12 +40,16 @@ enter_line Enter "3 [656E64]"
 expect_stty_kept
 
 # A line typed before the program set up the terminal went through line mode, which made its Enter
-# LF: it still ends the line.
+# LF: it still ends the line. The job holds until the line has been echoed in line mode.
 tmux_shell
-tmux_type "sleep 1; $(printf '%q' "$driver") lines"
+tmux_type "until [ -e $(printf '%q' "$TMUX_WORK/go") ]; do sleep 0.02; done; $(printf '%q' "$driver") lines"
 tmux_keys Enter
 tmux_type "ahead"
 tmux_keys Enter
+# The echo of the Enter puts the cursor at the start of the line below "ahead".
+echoed() { tmux_screen | grep -qx "ahead" && [ "$(tmux_cursor | cut -d' ' -f1)" = 0 ]; }
+wait_until "the line typed ahead echoed by the terminal" echoed
+touch "$TMUX_WORK/go"
 wait_for "5 [6168656164]"
 tmux_type "end"
 tmux_keys Enter

@@ -9,10 +9,18 @@
 #   tmux_screen [-e]         the pane's 25 lines (-e: with colours as escape sequences)
 #   wait_for TEXT [SECONDS]  poll the pane until TEXT appears (the pane drops trailing blanks)
 #   wait_for_screen FILE [SECONDS]   poll until the pane shows exactly FILE's lines
+#   expect_screen NAME [SECONDS]     poll until the pane is the committed screen NAME: its text
+#                            screens/NAME.txt and, where there is one, its colours
+#                            screens/NAME.colours (SCHOOL_RECORD_SCREENS=1 writes them instead)
+#   colour_runs              the pane's colours: a line "ROW: FROM-TO FG BG [blink], ..." for
+#                            each row with a cell not in the terminal's default colours
 #   wait_for_exit [SECONDS]  poll until the program has ended; prints its exit code
+#   wait_until WHAT CMD...   poll until CMD succeeds (WHAT names the state for the failure)
 #   tmux_pid                 the program's process id
 #   expect_stty_kept         the terminal's mode after the program is the one before it
 #   fail MESSAGE             report, show the pane and end the test
+#   "${on_fixed_date[@]}" CMD...     CMD with its clock started at 2026-06-01 12:00 (faketime
+#                            preloaded into CMD alone), for screens that show an age
 # Needs no controlling terminal: it works under `setsid -w bash test.sh` and in CI.
 
 TMUX_WORK=$(mktemp -d "${TMPDIR:-/tmp}/school-tmux.XXXXXX")
@@ -24,6 +32,10 @@ set -g status off
 set -g default-terminal "screen"
 set -g history-limit 0
 CONF
+
+# $LIB is the dynamic loader's: it picks the library's folder. No FAKETIME_SHARED: the clock is
+# the program's alone, with no shared state to meet another run's.
+on_fixed_date=(env 'LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1' 'FAKETIME=@2026-06-01 12:00:00')
 
 tmux_cmd() { tmux -L "$TMUX_SOCKET" -f "$TMUX_WORK/tmux.conf" "$@"; }
 
@@ -111,6 +123,90 @@ wait_for_screen() {
       tmux_screen | diff - "$expected" >&2
       fail "the screen is not $expected"
     fi
+    sleep 0.02
+  done
+}
+
+# The one reader of the terminal's colour codes: the pane captured with its colours (SGR
+# sequences) as runs of cells of one foreground, background and blink, counted in characters
+# (the rows are UTF-8); runs in the default colours (39 49) are left out, and so are rows
+# without any other. Rows in a row with the same runs share a line ("1-25: 1-80 30 47").
+colour_runs() {
+  local LC_ALL=C.UTF-8 esc=$'\e' line text params param row=0 col runs state from last
+  local fg=39 bg=49 blink="" same="" first=0
+  # Writes the rows from `first` to the one before `row` that had the runs `same`.
+  flush() {
+    [ -z "$same" ] && return
+    if [ "$first" = $((row - 1)) ]; then echo "$first: $same"; else echo "$first-$((row - 1)): $same"; fi
+  }
+  while IFS= read -r line; do
+    row=$((row + 1)) col=1 runs="" from=1 last="$fg $bg$blink"
+    while [ -n "$line" ]; do
+      if [[ $line == "$esc["* ]]; then
+        params=${line#"$esc["}
+        params=${params%%m*}
+        line=${line#"$esc[${params}m"}
+        IFS=';' read -ra params <<<"${params:-0}"
+        for param in "${params[@]}"; do
+          case $param in
+          0) fg=39 bg=49 blink="" ;;
+          5) blink=" blink" ;;
+          25) blink="" ;;
+          3[0-9] | 9[0-7]) fg=$param ;;
+          4[0-9] | 10[0-7]) bg=$param ;;
+          esac
+        done
+      elif [[ $line == "$esc"* ]]; then
+        line=${line:1}
+      else
+        text=${line%%"$esc"*}
+        line=${line:${#text}}
+        state="$fg $bg$blink"
+        if [ "$state" != "$last" ]; then
+          [ "$last" = "39 49" ] || [ "$col" = "$from" ] || runs+=", $from-$((col - 1)) $last"
+          from=$col last=$state
+        fi
+        col=$((col + ${#text}))
+      fi
+    done
+    [ "$last" = "39 49" ] || [ "$col" = "$from" ] || runs+=", $from-$((col - 1)) $last"
+    runs=${runs#, }
+    if [ "$runs" != "$same" ]; then
+      flush
+      same=$runs first=$row
+    fi
+  done < <(tmux_screen -e -N)
+  row=$((row + 1))
+  flush
+}
+
+SCREENS=${SCREENS:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screens}
+
+expect_screen() {
+  local name=$1 deadline=$((SECONDS + ${2:-$TMUX_DEFAULT_WAIT}))
+  local text="$SCREENS/$name.txt" colours="$SCREENS/$name.colours"
+  if [ "${SCHOOL_RECORD_SCREENS:-}" = 1 ]; then
+    mkdir -p "$SCREENS"
+    tmux_screen >"$text"
+    [ -f "$colours" ] && colour_runs >"$colours"
+    return 0
+  fi
+  [ -f "$text" ] || fail "no screen $text"
+  until tmux_screen | cmp -s - "$text" && { [ ! -f "$colours" ] || colour_runs | cmp -s - "$colours"; }; do
+    if [ $SECONDS -ge $deadline ]; then
+      tmux_screen | diff "$text" - >&2
+      [ ! -f "$colours" ] || colour_runs | diff "$colours" - >&2
+      fail "the screen is not $name"
+    fi
+    sleep 0.02
+  done
+}
+
+wait_until() {
+  local what=$1 deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "never $what"
     sleep 0.02
   done
 }

@@ -4,9 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 schooldb=${SCHOOLDB:?the analyser}
 cd "$TMUX_WORK"
-year=$(date +%Y)
-girl_age=$((year - 1995))
-boy_age=$((year - 1908))
 
 enter_school() {
   wait_for "Tanulók száma:"
@@ -26,27 +23,18 @@ enter_school() {
   wait_for "Szabó Péter (10811050042)"
 }
 
-expect_screen() {
-  local expected=$1 deadline=$((SECONDS + TMUX_DEFAULT_WAIT))
-  until [ "$(tmux_screen)" = "$expected" ]; do
-    if [ $SECONDS -ge $deadline ]; then
-      diff <(tmux_screen) <(printf '%s\n' "$expected") >&2
-      fail "unexpected screen"
-    fi
-    sleep 0.02
-  done
-}
-
-tmux_run "$schooldb"
+# On a fixed date, so that the ages on the screens stay put (screens/schooldb_results_*).
+tmux_run "${on_fixed_date[@]}" "$schooldb"
 enter_school
 tmux_keys Enter
-expect_screen "$(printf '%37sLányok\n%31sKiss Anna (29503121234) %3d' '' '' "$girl_age")"
+wait_for "Lányok"
+expect_screen schooldb_results_girls
 tmux_keys Enter
-expect_screen "$(printf '%38sFiúk\n%29sSzabó Péter (10811050042) %3d' '' '' "$boy_age")"
+wait_for "Fiúk"
+expect_screen schooldb_results_boys
 tmux_keys Enter
-expect_screen "$(printf '%38sFiúk\n%29sSzabó Péter (10811050042) %3d\n\n' '' '' "$boy_age"
-  printf 'Legidősb lány: Kiss Anna (29503121234)\n  Kora:%d\n\n' "$girl_age"
-  printf 'Legidősb fiú: Szabó Péter (10811050042)\n  Kora:%d' "$boy_age")"
+wait_for "Legidősb fiú"
+expect_screen schooldb_results_oldest
 tmux_keys Enter
 [ "$(wait_for_exit)" = 0 ] || fail "exit code after a normal end"
 expect_stty_kept
