@@ -244,6 +244,21 @@ bool Install(Step step) {
   return all;
 }
 
+// A mask inherited through exec would hold back the tick and every reaction above; the run lets
+// them all through, as if it had started with none blocked.
+void UnblockTableSignals() {
+  sigset_t reacted;
+  sigemptyset(&reacted);
+  for (const SignalEntry& entry : Table) {
+    if (entry.Signal != EveryRealTimeSignal) {
+      sigaddset(&reacted, entry.Signal);
+      continue;
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&reacted, signal);
+  }
+  sigprocmask(SIG_UNBLOCK, &reacted, nullptr);
+}
+
 void PutBackTerminalSignals() {
   for (int signal = 1; signal < NSIG; ++signal) {
     if (PutBackAtEnd[signal]) sigaction(signal, &SavedActions[signal], nullptr);
@@ -254,6 +269,7 @@ void PutBackTerminalSignals() {
 
 void InstallSignalHandlers() {
   Install(Step::RunStart);
+  UnblockTableSignals();
 }
 
 bool TakeBreak() {

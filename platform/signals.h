@@ -12,7 +12,8 @@ extern volatile sig_atomic_t TerminatePending;  // the signal number of SIGTERM 
 
 // The run's own reactions: SIGINT, SIGTERM and SIGHUP caught with no automatic restart, so that a
 // blocking call returns and reports Interrupted, unless the parent left them ignored; SIGPIPE and
-// SIGXFSZ ignored, so that a refused write is an error code. They stay so on the way out.
+// SIGXFSZ ignored, so that a refused write is an error code. They stay so on the way out. Every
+// signal of the table is then unblocked, whatever mask the run inherited.
 void InstallSignalHandlers();
 
 inline bool SignalPending() {
