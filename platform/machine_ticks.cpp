@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "platform/machine.h"
 #include "platform/signals.h"
 
@@ -20,6 +22,15 @@ constexpr long NsPerMs = 1000000;
 constexpr long TickNs = static_cast<long>(TickMs) * NsPerMs;
 
 bool TimerStarted = false;
+// The monotonic time at which an alarm inherited across exec, taken over with the process's
+// interval timer, would have gone off; 0: none.
+int64_t InheritedAlarmNs = 0;
+
+int64_t MonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void StoreTicks(uint32_t ticks) {
   TickCount.store(ticks, std::memory_order_relaxed);
@@ -36,8 +47,9 @@ uint32_t LocalMsSinceMidnight() {
 }
 
 // From the tick signal's handler: missed ticks catch up, and the count goes back to 0 at
-// midnight.
+// midnight. An inherited alarm ends the run at its time.
 void Advance(uint32_t ticks) {
+  if (InheritedAlarmNs != 0 && MonotonicNs() >= InheritedAlarmNs) EndAsForeignAlarm();
   uint64_t count = static_cast<uint64_t>(TickCount.load(std::memory_order_relaxed)) + ticks;
   StoreTicks(static_cast<uint32_t>(count % TicksPerDay));
 }
@@ -55,6 +67,7 @@ bool StartThreadTimer(long firstNs) {
   sigevent event = {};
   event.sigev_notify = SIGEV_THREAD_ID;
   event.sigev_signo = TickSignal;
+  event.sigev_value.sival_int = TickSignalValue;
   event._sigev_un._tid = gettid();  // glibc's name for sigev_notify_thread_id
   timer_t timer;
   if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return false;
@@ -63,12 +76,28 @@ bool StartThreadTimer(long firstNs) {
 }
 
 // Where no timer of its own can be made: the process's one interval timer, whose signal goes to
-// the one thread there is.
+// the one thread there is. It is the timer that alarm() sets, so an alarm inherited across exec
+// is taken over: its time is kept, and the tick ends the run then. The signal is held back while
+// the timer changes hands; one already waiting came before the timer was the clock's.
 bool StartProcessTimer(long firstNs) {
+  sigset_t tick, before, pending;
+  sigemptyset(&tick);
+  sigaddset(&tick, TickSignal);
+  sigprocmask(SIG_BLOCK, &tick, &before);
   itimerval period = {};
   period.it_interval.tv_usec = TickNs / 1000;
   period.it_value.tv_usec = firstNs / 1000;
-  return setitimer(ITIMER_REAL, &period, nullptr) == 0;
+  itimerval inherited = {};
+  bool started = setitimer(ITIMER_REAL, &period, &inherited) == 0;
+  if (started && (inherited.it_value.tv_sec != 0 || inherited.it_value.tv_usec != 0)) {
+    InheritedAlarmNs = MonotonicNs() +
+                       static_cast<int64_t>(inherited.it_value.tv_sec) * 1000000000 +
+                       static_cast<int64_t>(inherited.it_value.tv_usec) * 1000;
+  }
+  sigpending(&pending);
+  if (started && !sigismember(&pending, TickSignal)) TickSignalFromIntervalTimer();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return started;
 }
 }  // namespace
 

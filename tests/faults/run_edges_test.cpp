@@ -219,11 +219,19 @@ Inherited Blocking(bool alarmOnly) {
   return start;
 }
 
+// Where the program can make no timer of its own, the process's interval timer is its clock.
+Inherited NoTimerOfItsOwn() {
+  Inherited start = Blocking(true);
+  start.NoTimerOfItsOwn = true;
+  return start;
+}
+
 const MaskCase MaskCases[] = {
     {"AlarmBlockedThenTerminated", Blocking(true), SIGTERM, 128 + SIGTERM},
     {"AllBlockedThenHungUpOn", Blocking(false), SIGHUP, 128 + SIGHUP},
     {"AllBlockedThenInterrupted", Blocking(false), SIGINT, 255},
     {"AllBlockedThenCtrlCTyped", Blocking(false), 0, 255},
+    {"NoTimerOfItsOwnThenTerminated", NoTimerOfItsOwn(), SIGTERM, 128 + SIGTERM},
 };
 
 class InheritedMaskTest : public RunEdgesTest, public ::testing::WithParamInterface<MaskCase> {};
@@ -245,3 +253,41 @@ TEST_P(InheritedMaskTest, TheRunGetsItsTickAndItsSignals) {
 
 INSTANTIATE_TEST_SUITE_P(Masks, InheritedMaskTest, ::testing::ValuesIn(MaskCases),
                          CaseName<MaskCase>);
+
+// --- An alarm inherited through exec ------------------------------------------------------------
+
+namespace {
+struct AlarmCase {
+  const char* Name;
+  Inherited Start;
+};
+void PrintTo(const AlarmCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+Inherited AlarmIn(unsigned seconds, bool noTimerOfItsOwn) {
+  Inherited start;
+  start.AlarmSeconds = seconds;
+  start.NoTimerOfItsOwn = noTimerOfItsOwn;
+  return start;
+}
+
+const AlarmCase AlarmCases[] = {
+    {"BesideTheProgramsOwnTimer", AlarmIn(2, false)},
+    {"TakenOverByTheIntervalTimer", AlarmIn(2, true)},
+};
+
+class InheritedAlarmTest : public RunEdgesTest, public ::testing::WithParamInterface<AlarmCase> {};
+}  // namespace
+
+// The alarm is no tick: when it goes off the run ends as SIGALRM's default would, 128 + 14, with
+// the terminal put back.
+TEST_P(InheritedAlarmTest, EndsTheRunAtItsTime) {
+  ProgramAtTerminal run(dir_, args_, GetParam().Start);
+  ASSERT_TRUE(run.WaitForText(FirstKeyWait, 20)) << "the start-up never ended";
+  EXPECT_EQ(run.Wait(15), 128 + SIGALRM);
+  EXPECT_TRUE(run.ModeAsFound());
+}
+
+INSTANTIATE_TEST_SUITE_P(Alarms, InheritedAlarmTest, ::testing::ValuesIn(AlarmCases),
+                         CaseName<AlarmCase>);
