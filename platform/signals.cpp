@@ -274,6 +274,10 @@ void InstallSignalHandlers() {
   UnblockTableSignals();
 }
 
+void NoteHangUp() {
+  if (TerminatePending == 0) TerminatePending = SIGHUP;
+}
+
 bool TakeBreak() {
   if (!BreakPending) return false;
   BreakPending = 0;

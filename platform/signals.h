@@ -19,6 +19,9 @@ void InstallSignalHandlers();
 inline bool SignalPending() {
   return BreakPending != 0 || TerminatePending != 0;
 }
+// A terminal that hung up without its SIGHUP reaching the run (which goes to the session's
+// leader alone) ends it as that signal would; a termination already pending stays first.
+void NoteHangUp();
 // Whether a break or termination has been taken: the run is ending on a signal.
 extern bool EndingOnSignal;
 // Fetch and clear.

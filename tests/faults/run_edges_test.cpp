@@ -22,6 +22,7 @@
 
 namespace {
 const std::string Analyser = SCHOOLDB_PATH;
+const std::string Generator = SCHOOLGEN_PATH;
 
 // What the program inherits from the process that starts it.
 struct Inherited {
@@ -57,12 +58,12 @@ void TakeOn(const Inherited& inherited, const std::string& terminalName) {
   if (inherited.AlarmSeconds != 0) alarm(inherited.AlarmSeconds);
 }
 
-// The analyser in a pseudo-terminal; the test reads all it shows and may type, signal it, or
+// A program in a pseudo-terminal; the test reads all it shows and may type, signal it, or
 // close the terminal's other end.
 class ProgramAtTerminal {
  public:
   ProgramAtTerminal(const TempDir& dir, const std::vector<std::string>& args,
-                    const Inherited& inherited) {
+                    const Inherited& inherited, const std::string& program = Analyser) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
       throw std::runtime_error("no pseudo-terminal");
@@ -73,29 +74,31 @@ class ProgramAtTerminal {
     tcgetattr(slave_, &found_);
     int pidPipe[2];
     if (pipe2(pidPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> argv = {Analyser};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers = Pointers(argv);
     leader_ = fork();
     if (leader_ == 0) {
+      // The terminal's other end is the test's alone: closing it must hang the terminal up.
+      close(master_);
       for (int caught : {SIGTERM, SIGHUP, SIGINT, SIGALRM}) signal(caught, SIG_DFL);
       setsid();
       int terminal = open(name.c_str(), O_RDWR);
       ioctl(terminal, TIOCSCTTY, 0);
-      pid_t program = fork();
-      if (program == 0) {
+      pid_t started = fork();
+      if (started == 0) {
         TakeOn(inherited, name);
         if (chdir(dir.Path().c_str()) != 0) _exit(126);
         setenv("TERM", "xterm", 1);
-        execv(Analyser.c_str(), pointers.data());
+        execv(program.c_str(), pointers.data());
         _exit(127);
       }
       // The hang-up's SIGHUP goes to the session leader alone, which stays to report; so does
       // Ctrl-C's SIGINT, sent to the whole foreground group.
       for (int ignored : {SIGHUP, SIGINT}) signal(ignored, SIG_IGN);
-      if (write(pidPipe[1], &program, sizeof program) != sizeof program) _exit(125);
+      if (write(pidPipe[1], &started, sizeof started) != sizeof started) _exit(125);
       int status = 0;
-      waitpid(program, &status, 0);
+      waitpid(started, &status, 0);
       _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
     close(pidPipe[1]);
@@ -291,3 +294,43 @@ TEST_P(InheritedAlarmTest, EndsTheRunAtItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Alarms, InheritedAlarmTest, ::testing::ValuesIn(AlarmCases),
                          CaseName<AlarmCase>);
+
+// --- A terminal that hangs up -------------------------------------------------------------------
+
+namespace {
+struct HangUpCase {
+  const char* Name;
+  bool Analysing;     // the analyser with a report file, or the generator
+  const char* First;  // on the first screen
+  const char* Typed;  // keys typed once the first screen is shown
+  const char* Shown;  // on the screen while the program waits
+};
+void PrintTo(const HangUpCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const HangUpCase HangUpCases[] = {
+    {"AtTheAnalysersMessageBox", true, FirstKeyWait, "", FirstKeyWait},
+    {"AtTheGeneratorsNotice", false, "Tudnival", "", "Tudnival"},
+    {"AtTheGeneratorsFileNamePrompt", false, "Tudnival", "x", "neve"},
+};
+
+class HangUpTest : public RunEdgesTest, public ::testing::WithParamInterface<HangUpCase> {};
+}  // namespace
+
+// Its SIGHUP goes to the session's leader alone; the program's key read fails, and that is no
+// key: the run ends as on SIGHUP, never as if keys had been pressed.
+TEST_P(HangUpTest, EndsTheRunAsItsSignalWould) {
+  const HangUpCase& c = GetParam();
+  std::vector<std::string> args;
+  if (c.Analysing) args = args_;
+  ProgramAtTerminal run(dir_, args, {}, c.Analysing ? Analyser : Generator);
+  ASSERT_TRUE(run.WaitForText(c.First, 20)) << run.Shown();
+  run.Type(c.Typed);
+  ASSERT_TRUE(run.WaitForText(c.Shown, 20)) << run.Shown();
+  run.HangUp();
+  EXPECT_EQ(run.Wait(10), 128 + SIGHUP);
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUps, HangUpTest, ::testing::ValuesIn(HangUpCases),
+                         CaseName<HangUpCase>);
