@@ -334,3 +334,52 @@ TEST_P(HangUpTest, EndsTheRunAsItsSignalWould) {
 
 INSTANTIATE_TEST_SUITE_P(HangUps, HangUpTest, ::testing::ValuesIn(HangUpCases),
                          CaseName<HangUpCase>);
+
+// --- The standard error on the same terminal ----------------------------------------------------
+
+namespace {
+struct SameTerminalCase {
+  const char* Name;
+  bool OutputToTty;  // else the terminal's own /dev/pts/N
+  bool ErrorToTty;
+};
+void PrintTo(const SameTerminalCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const SameTerminalCase SameTerminalCases[] = {
+    {"OutputByItsOwnNameErrorAsTty", false, true},
+    {"OutputAsTtyErrorByItsOwnName", true, false},
+    {"BothByItsOwnName", false, false},
+};
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class SameTerminalTest : public RunEdgesTest,
+                         public ::testing::WithParamInterface<SameTerminalCase> {};
+}  // namespace
+
+// /dev/tty and the terminal's own name lead to one terminal: the error line stands on it once.
+TEST_P(SameTerminalTest, ShowsTheErrorLineOnce) {
+  Inherited start;
+  start.OutputToTty = GetParam().OutputToTty;
+  start.ErrorToTty = GetParam().ErrorToTty;
+  // A report in a folder that is not there: run-time error 3 once both boxes and the notice are
+  // passed.
+  ProgramAtTerminal run(dir_, {"in.dat", "none/rep.txt"}, start);
+  ASSERT_TRUE(run.WaitForText(FirstKeyWait, 20)) << run.Shown();
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitForText("File-Output", 20)) << run.Shown();
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitForText("hiba", 20)) << run.Shown();
+  run.Type("\r");
+  EXPECT_EQ(run.Wait(10), 3);
+  EXPECT_EQ(Occurrences(run.Shown(), "Runtime"), 1u) << run.Shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorLines, SameTerminalTest, ::testing::ValuesIn(SameTerminalCases),
+                         CaseName<SameTerminalCase>);
