@@ -40,8 +40,8 @@ void StoreTicks(uint32_t ticks) {
 uint32_t LocalMsSinceMidnight() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local;
-  localtime_r(&now.tv_sec, &local);
+  tm local = {};
+  if (localtime_r(&now.tv_sec, &local) == nullptr) return 0;  // a clock past the calendar
   uint32_t seconds = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   return (seconds * 1000 + static_cast<uint32_t>(now.tv_nsec / NsPerMs)) % MsPerDay;
 }
