@@ -20,8 +20,9 @@ std::atomic<uint8_t> FixedByte{0xF8};
 namespace {
 constexpr long NsPerMs = 1000000;
 constexpr long TickNs = static_cast<long>(TickMs) * NsPerMs;
+// From the first wait for an edge to that edge.
+constexpr long FirstEdgeNs = NsPerMs;
 
-bool TimerStarted = false;
 // The monotonic time at which an alarm inherited across exec, taken over with the process's
 // interval timer, would have gone off; 0: none.
 int64_t InheritedAlarmNs = 0;
@@ -63,16 +64,29 @@ itimerspec Period(long firstNs) {
   return period;
 }
 
+itimerval IntervalPeriod(long firstNs) {
+  itimerval period = {};
+  period.it_interval.tv_usec = TickNs / 1000;
+  period.it_value.tv_usec = firstNs / 1000;
+  return period;
+}
+
+// The clock that runs, once started: a timer of the program's own, or the process's.
+enum class Clock : uint8_t { None, OwnTimer, IntervalTimer };
+Clock Running = Clock::None;
+timer_t OwnTimer;
+
 bool StartThreadTimer(long firstNs) {
   sigevent event = {};
   event.sigev_notify = SIGEV_THREAD_ID;
   event.sigev_signo = TickSignal;
   event.sigev_value.sival_int = TickSignalValue;
   event._sigev_un._tid = gettid();  // glibc's name for sigev_notify_thread_id
-  timer_t timer;
-  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return false;
+  if (timer_create(CLOCK_MONOTONIC, &event, &OwnTimer) != 0) return false;
   itimerspec period = Period(firstNs);
-  return timer_settime(timer, 0, &period, nullptr) == 0;
+  if (timer_settime(OwnTimer, 0, &period, nullptr) != 0) return false;
+  Running = Clock::OwnTimer;
+  return true;
 }
 
 // Where no timer of its own can be made: the process's one interval timer, whose signal goes to
@@ -84,9 +98,7 @@ bool StartProcessTimer(long firstNs) {
   sigemptyset(&tick);
   sigaddset(&tick, TickSignal);
   sigprocmask(SIG_BLOCK, &tick, &before);
-  itimerval period = {};
-  period.it_interval.tv_usec = TickNs / 1000;
-  period.it_value.tv_usec = firstNs / 1000;
+  itimerval period = IntervalPeriod(firstNs);
   itimerval inherited = {};
   bool started = setitimer(ITIMER_REAL, &period, &inherited) == 0;
   if (started && (inherited.it_value.tv_sec != 0 || inherited.it_value.tv_usec != 0)) {
@@ -97,15 +109,25 @@ bool StartProcessTimer(long firstNs) {
   sigpending(&pending);
   if (started && !sigismember(&pending, TickSignal)) TickSignalFromIntervalTimer();
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (started) Running = Clock::IntervalTimer;
   return started;
 }
 }  // namespace
 
 void StartTimerTicks() {
-  if (TimerStarted) return;
-  uint32_t ms = LocalMsSinceMidnight();
-  StoreTicks(ms / TickMs);
+  if (Running != Clock::None) return;
+  StoreTicks(LocalMsSinceMidnight() / TickMs);
   if (!CatchTickSignal(Advance)) return;
-  long firstNs = static_cast<long>(TickMs - ms % TickMs) * NsPerMs;
-  TimerStarted = StartThreadTimer(firstNs) || StartProcessTimer(firstNs);
+  if (!StartThreadTimer(TickNs)) StartProcessTimer(TickNs);
+}
+
+void PlaceTickEdges() {
+  TickEdgesPlaced.store(true, std::memory_order_relaxed);
+  if (Running == Clock::OwnTimer) {
+    itimerspec period = Period(FirstEdgeNs);
+    timer_settime(OwnTimer, 0, &period, nullptr);
+  } else if (Running == Clock::IntervalTimer) {
+    itimerval period = IntervalPeriod(FirstEdgeNs);
+    setitimer(ITIMER_REAL, &period, nullptr);
+  }
 }
