@@ -286,9 +286,9 @@ class InheritedAlarmTest : public RunEdgesTest, public ::testing::WithParamInter
 // The alarm is no tick: when it goes off the run ends as SIGALRM's default would, 128 + 14, with
 // the terminal put back.
 TEST_P(InheritedAlarmTest, EndsTheRunAtItsTime) {
+  // It goes off at the first key wait, or on a loaded machine already in the start-up.
   ProgramAtTerminal run(dir_, args_, GetParam().Start);
-  ASSERT_TRUE(run.WaitForText(FirstKeyWait, 20)) << "the start-up never ended";
-  EXPECT_EQ(run.Wait(15), 128 + SIGALRM);
+  EXPECT_EQ(run.Wait(20), 128 + SIGALRM);
   EXPECT_TRUE(run.ModeAsFound());
 }
 
