@@ -9,8 +9,8 @@
 #    the overhead. Aim: overhead at most 5 ms. An empty program shows what any process costs.
 # 2. schooldb with three parameters reads from the keyboard; with no terminal and an empty
 #    standard input it stops at its first prompt with run-time error 100. Only timed when it
-#    does stop that way (once the analyser exists). Aim: a median of at most 170 ms (the two
-#    calibrations take two ticks from a random moment of a tick: 110 to 165 ms).
+#    does stop that way (once the analyser exists). Aim: a median of at most 120 ms (the two
+#    calibrations take two whole ticks, the first edge placed when the first wait begins).
 set -euo pipefail
 
 build=${1:-build}
@@ -98,7 +98,7 @@ if [[ -x $schooldb ]]; then
       dealign
       walls+=("$(wall_us "$schooldb" a b c)")
     done
-    summary "schooldb a b c (aim: median <= 170 ms)" "${walls[@]}"
+    summary "schooldb a b c (aim: median <= 120 ms)" "${walls[@]}"
   else
     echo "schooldb a b c ended with $code, not run-time error 100: not timed"
   fi

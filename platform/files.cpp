@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +69,15 @@ int OpenFlags(FileAccess access) {
   return O_RDONLY;
 }
 
+// The device that a character device opens: /dev/tty (and /dev/console) carry a number of their
+// own, and only the terminal they stand for tells its real one.
+dev_t DeviceBehind(int fd, const struct stat& info) {
+  unsigned int real = 0;
+  if (ioctl(fd, TIOCGDEV, &real) != 0) return info.st_rdev;
+  // The kernel's encoding: minor's low byte, major, then minor's upper bits.
+  return makedev((real >> 8) & 0xFFF, (real & 0xFF) | ((real >> 12) & 0xFFF00));
+}
+
 bool SameIdentity(const struct stat& first, const struct stat& second) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -124,7 +135,7 @@ bool OpenFilesSameOrOneDevice(int first, int second) {
   if (fstat(first, &firstInfo) != 0 || fstat(second, &secondInfo) != 0) return false;
   return SameIdentity(firstInfo, secondInfo) ||
          (S_ISCHR(firstInfo.st_mode) && S_ISCHR(secondInfo.st_mode) &&
-          firstInfo.st_rdev == secondInfo.st_rdev);
+          DeviceBehind(first, firstInfo) == DeviceBehind(second, secondInfo));
 }
 
 bool IsStandardInputFile(int fd) {

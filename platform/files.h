@@ -38,6 +38,7 @@ int FileClose(int fd);
 bool NamesOpenFile(int fd, const char* path);
 bool OpenFilesSame(int first, int second);
 // The same, or one device reached through two nodes (the terminal as /dev/tty and as its own
-// name): where a line written to both would be read twice.
+// name, told apart by the device the terminal itself names): where a line written to both would
+// be read twice.
 bool OpenFilesSameOrOneDevice(int first, int second);
 bool IsStandardInputFile(int fd);

@@ -27,8 +27,16 @@ inline uint32_t ReadTickCount() {
   return TickCount.load(std::memory_order_relaxed);
 }
 
+// Where the edges fall within a tick is the machine's own: they fall from the run's start, and
+// the run's first wait for an edge places them, its edge about a millisecond later and then one
+// every 55 ms, so that a calibration counting whole ticks loses none to waiting. The count stays
+// within one tick of the clock's.
+inline std::atomic<bool> TickEdgesPlaced{false};
+void PlaceTickEdges();
+
 // Waits until the tick's low byte changes and returns its new value: the start of a tick.
 inline uint8_t WaitForTickEdge() {
+  if (!TickEdgesPlaced.load(std::memory_order_relaxed)) PlaceTickEdges();
   uint8_t start = TickLowByte.load(std::memory_order_relaxed);
   uint8_t now;
   do {
@@ -62,8 +70,8 @@ inline uint8_t TickEdgeToCountFrom() {
 // costs the same in both.
 uint32_t CountDownLoop(uint32_t count, const std::atomic<uint8_t>& watched, uint8_t expected);
 
-// Sets the count from the local time of day and starts the timer (once per process; a forked
-// child has no timer).
+// Sets the count from the local time of day and starts the timer, its first edge a whole tick
+// later (once per process; a forked child has no timer).
 void StartTimerTicks();
 
 // --- Host and processor -----------------------------------------------------------------------

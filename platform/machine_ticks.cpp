@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "platform/machine.h"
 #include "platform/signals.h"
 
@@ -18,8 +20,18 @@ std::atomic<uint8_t> FixedByte{0xF8};
 namespace {
 constexpr long NsPerMs = 1000000;
 constexpr long TickNs = static_cast<long>(TickMs) * NsPerMs;
+// From the first wait for an edge to that edge.
+constexpr long FirstEdgeNs = NsPerMs;
 
-bool TimerStarted = false;
+// The monotonic time at which an alarm inherited across exec, taken over with the process's
+// interval timer, would have gone off; 0: none.
+int64_t InheritedAlarmNs = 0;
+
+int64_t MonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void StoreTicks(uint32_t ticks) {
   TickCount.store(ticks, std::memory_order_relaxed);
@@ -29,15 +41,16 @@ void StoreTicks(uint32_t ticks) {
 uint32_t LocalMsSinceMidnight() {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local;
-  localtime_r(&now.tv_sec, &local);
+  tm local = {};
+  if (localtime_r(&now.tv_sec, &local) == nullptr) return 0;  // a clock past the calendar
   uint32_t seconds = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   return (seconds * 1000 + static_cast<uint32_t>(now.tv_nsec / NsPerMs)) % MsPerDay;
 }
 
 // From the tick signal's handler: missed ticks catch up, and the count goes back to 0 at
-// midnight.
+// midnight. An inherited alarm ends the run at its time.
 void Advance(uint32_t ticks) {
+  if (InheritedAlarmNs != 0 && MonotonicNs() >= InheritedAlarmNs) EndAsForeignAlarm();
   uint64_t count = static_cast<uint64_t>(TickCount.load(std::memory_order_relaxed)) + ticks;
   StoreTicks(static_cast<uint32_t>(count % TicksPerDay));
 }
@@ -51,32 +64,70 @@ itimerspec Period(long firstNs) {
   return period;
 }
 
+itimerval IntervalPeriod(long firstNs) {
+  itimerval period = {};
+  period.it_interval.tv_usec = TickNs / 1000;
+  period.it_value.tv_usec = firstNs / 1000;
+  return period;
+}
+
+// The clock that runs, once started: a timer of the program's own, or the process's.
+enum class Clock : uint8_t { None, OwnTimer, IntervalTimer };
+Clock Running = Clock::None;
+timer_t OwnTimer;
+
 bool StartThreadTimer(long firstNs) {
   sigevent event = {};
   event.sigev_notify = SIGEV_THREAD_ID;
   event.sigev_signo = TickSignal;
+  event.sigev_value.sival_int = TickSignalValue;
   event._sigev_un._tid = gettid();  // glibc's name for sigev_notify_thread_id
-  timer_t timer;
-  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return false;
+  if (timer_create(CLOCK_MONOTONIC, &event, &OwnTimer) != 0) return false;
   itimerspec period = Period(firstNs);
-  return timer_settime(timer, 0, &period, nullptr) == 0;
+  if (timer_settime(OwnTimer, 0, &period, nullptr) != 0) return false;
+  Running = Clock::OwnTimer;
+  return true;
 }
 
 // Where no timer of its own can be made: the process's one interval timer, whose signal goes to
-// the one thread there is.
+// the one thread there is. It is the timer that alarm() sets, so an alarm inherited across exec
+// is taken over: its time is kept, and the tick ends the run then. The signal is held back while
+// the timer changes hands; one already waiting came before the timer was the clock's.
 bool StartProcessTimer(long firstNs) {
-  itimerval period = {};
-  period.it_interval.tv_usec = TickNs / 1000;
-  period.it_value.tv_usec = firstNs / 1000;
-  return setitimer(ITIMER_REAL, &period, nullptr) == 0;
+  sigset_t tick, before, pending;
+  sigemptyset(&tick);
+  sigaddset(&tick, TickSignal);
+  sigprocmask(SIG_BLOCK, &tick, &before);
+  itimerval period = IntervalPeriod(firstNs);
+  itimerval inherited = {};
+  bool started = setitimer(ITIMER_REAL, &period, &inherited) == 0;
+  if (started && (inherited.it_value.tv_sec != 0 || inherited.it_value.tv_usec != 0)) {
+    InheritedAlarmNs = MonotonicNs() +
+                       static_cast<int64_t>(inherited.it_value.tv_sec) * 1000000000 +
+                       static_cast<int64_t>(inherited.it_value.tv_usec) * 1000;
+  }
+  sigpending(&pending);
+  if (started && !sigismember(&pending, TickSignal)) TickSignalFromIntervalTimer();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (started) Running = Clock::IntervalTimer;
+  return started;
 }
 }  // namespace
 
 void StartTimerTicks() {
-  if (TimerStarted) return;
-  uint32_t ms = LocalMsSinceMidnight();
-  StoreTicks(ms / TickMs);
+  if (Running != Clock::None) return;
+  StoreTicks(LocalMsSinceMidnight() / TickMs);
   if (!CatchTickSignal(Advance)) return;
-  long firstNs = static_cast<long>(TickMs - ms % TickMs) * NsPerMs;
-  TimerStarted = StartThreadTimer(firstNs) || StartProcessTimer(firstNs);
+  if (!StartThreadTimer(TickNs)) StartProcessTimer(TickNs);
+}
+
+void PlaceTickEdges() {
+  TickEdgesPlaced.store(true, std::memory_order_relaxed);
+  if (Running == Clock::OwnTimer) {
+    itimerspec period = Period(FirstEdgeNs);
+    timer_settime(OwnTimer, 0, &period, nullptr);
+  } else if (Running == Clock::IntervalTimer) {
+    itimerval period = IntervalPeriod(FirstEdgeNs);
+    setitimer(ITIMER_REAL, &period, nullptr);
+  }
 }

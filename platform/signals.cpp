@@ -13,6 +13,7 @@ namespace {
 volatile sig_atomic_t ResizedPending = 0;
 volatile sig_atomic_t ContinuedPending = 0;
 void (*TickSlot)(uint32_t ticks) = nullptr;
+volatile sig_atomic_t TickFromIntervalTimer = 0;
 void (*PutBackSlot)() = nullptr;
 
 // The setup step that installs a signal's reaction.
@@ -117,17 +118,18 @@ void OnEnding(int signal) {
   raise(signal);
 }
 
-// From the machine's timer (SI_TIMER from timer_create, SI_KERNEL from setitimer) the tick; a
-// late delivery counts the expirations it stood for. Sent by anyone else it ends the process as
-// its default action would, the terminal put back first.
+// From the machine's own timer the tick: SI_TIMER with the timer's own value, or SI_KERNEL once
+// the process's interval timer is the clock. A late delivery counts the expirations it stood
+// for. Anything else (an alarm inherited across exec, SIGALRM sent by anyone) ends the process
+// as its default action would, the terminal put back first.
 void OnTick(int signal, siginfo_t* info, void*) {
-  if (info->si_code != SI_TIMER && info->si_code != SI_KERNEL) {
+  bool ownTimer = info->si_code == SI_TIMER && info->si_value.sival_int == TickSignalValue;
+  if (!ownTimer && !(info->si_code == SI_KERNEL && TickFromIntervalTimer)) {
     OnEnding(signal);
     return;
   }
   uint32_t ticks = 1;
-  if (info->si_code == SI_TIMER && info->si_overrun > 0)
-    ticks += static_cast<uint32_t>(info->si_overrun);
+  if (ownTimer && info->si_overrun > 0) ticks += static_cast<uint32_t>(info->si_overrun);
   if (TickSlot != nullptr) TickSlot(ticks);
 }
 
@@ -244,6 +246,21 @@ bool Install(Step step) {
   return all;
 }
 
+// A mask inherited through exec would hold back the tick and every reaction above; the run lets
+// them all through, as if it had started with none blocked.
+void UnblockTableSignals() {
+  sigset_t reacted;
+  sigemptyset(&reacted);
+  for (const SignalEntry& entry : Table) {
+    if (entry.Signal != EveryRealTimeSignal) {
+      sigaddset(&reacted, entry.Signal);
+      continue;
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&reacted, signal);
+  }
+  sigprocmask(SIG_UNBLOCK, &reacted, nullptr);
+}
+
 void PutBackTerminalSignals() {
   for (int signal = 1; signal < NSIG; ++signal) {
     if (PutBackAtEnd[signal]) sigaction(signal, &SavedActions[signal], nullptr);
@@ -254,6 +271,11 @@ void PutBackTerminalSignals() {
 
 void InstallSignalHandlers() {
   Install(Step::RunStart);
+  UnblockTableSignals();
+}
+
+void NoteHangUp() {
+  if (TerminatePending == 0) TerminatePending = SIGHUP;
 }
 
 bool TakeBreak() {
@@ -273,6 +295,14 @@ int TakeTermination() {
 bool CatchTickSignal(void (*advance)(uint32_t ticks)) {
   TickSlot = advance;
   return Install(Step::TimerStart);
+}
+
+void TickSignalFromIntervalTimer() {
+  TickFromIntervalTimer = 1;
+}
+
+void EndAsForeignAlarm() {
+  OnEnding(TickSignal);
 }
 
 void CatchTerminalSignals(void (*putBack)()) {

@@ -12,12 +12,16 @@ extern volatile sig_atomic_t TerminatePending;  // the signal number of SIGTERM 
 
 // The run's own reactions: SIGINT, SIGTERM and SIGHUP caught with no automatic restart, so that a
 // blocking call returns and reports Interrupted, unless the parent left them ignored; SIGPIPE and
-// SIGXFSZ ignored, so that a refused write is an error code. They stay so on the way out.
+// SIGXFSZ ignored, so that a refused write is an error code. They stay so on the way out. Every
+// signal of the table is then unblocked, whatever mask the run inherited.
 void InstallSignalHandlers();
 
 inline bool SignalPending() {
   return BreakPending != 0 || TerminatePending != 0;
 }
+// A terminal that hung up without its SIGHUP reaching the run (which goes to the session's
+// leader alone) ends it as that signal would; a termination already pending stays first.
+void NoteHangUp();
 // Whether a break or termination has been taken: the run is ending on a signal.
 extern bool EndingOnSignal;
 // Fetch and clear.
@@ -27,10 +31,18 @@ int TakeTermination();
 // The tick's signal (SIGALRM), sent by the machine's interval timer to the program's own thread,
 // so that the count moves whatever the scheduling. Caught with automatic restart, so that it cuts
 // no read or write short; `advance` gets the ticks that passed (more than 1 after a late
-// delivery). SIGALRM from anyone but the timer ends the process as its default action would,
-// the terminal put back first. It stays caught on the way out.
+// delivery). It stays caught on the way out. A timer of the program's own marks it SI_TIMER with
+// TickSignalValue; the process's interval timer, where it is the clock, SI_KERNEL. Any other
+// SIGALRM (an alarm inherited across exec, one sent by anyone) ends the process as its default
+// action would, the terminal put back first: exit 142.
 constexpr int TickSignal = SIGALRM;
+constexpr int TickSignalValue = 0x5449434B;
 bool CatchTickSignal(void (*advance)(uint32_t ticks));
+// The process's interval timer is now the clock: its SI_KERNEL is the tick.
+void TickSignalFromIntervalTimer();
+// Ends the process as an alarm of someone else's would: for an inherited alarm that the
+// interval timer took over, when its time runs out. Async-signal-safe.
+void EndAsForeignAlarm();
 
 // The terminal's reactions, while it is in the program's hands: every signal that would end the
 // process runs `putBack` (async-signal-safe) and then ends it as it would have; a stop request

@@ -169,18 +169,21 @@ bool TerminalWrite(std::string_view bytes) {
   return WriteAll(TerminalFd, bytes) == 0;
 }
 
+// A read that fails or finds the end at a terminal means it hung up: no key can come any more,
+// and the run ends as on the hang-up's own signal.
 int TerminalRead(char* buffer, int capacity, int timeoutMs) {
   pollfd watch = {TerminalFd, POLLIN, 0};
   int ready = ::poll(&watch, 1, timeoutMs);
-  if (ready < 0) return errno == EINTR ? 0 : -1;
+  if (ready < 0 && errno == EINTR) return 0;
   if (ready == 0) return 0;
-  ssize_t got = ::read(TerminalFd, buffer, static_cast<size_t>(capacity));
+  ssize_t got = ready < 0 ? -1 : ::read(TerminalFd, buffer, static_cast<size_t>(capacity));
   if (got > 0) {
     MendTypedAhead(buffer, static_cast<int>(got));
     return static_cast<int>(got);
   }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
-  return -1;
+  NoteHangUp();
+  return 0;
 }
 
 void TerminalSize(int& rows, int& columns) {

@@ -22,8 +22,9 @@ void TerminalAddSetupBytes(std::string_view bytes);
 // Hands every byte to the terminal (WriteAll): a terminal that stops reading is waited for, until
 // a signal ends the run; false when the bytes were refused or given up.
 bool TerminalWrite(std::string_view bytes);
-// Waits at most `timeoutMs` (-1: no limit) for keyboard bytes. Returns their count, 0 after the
-// time ran out or a signal came, -1 when the terminal has gone.
+// Waits at most `timeoutMs` (-1: no limit) for keyboard bytes. Returns their count, or 0 after the
+// time ran out or a signal came. A terminal that has gone (hung up) gives no key: it is recorded
+// as SIGHUP, pending as if the signal had come.
 int TerminalRead(char* buffer, int capacity, int timeoutMs);
 // The terminal's size; 0 when it cannot be told.
 void TerminalSize(int& rows, int& columns);

@@ -22,6 +22,10 @@ void FakeMachineOnTimeSlice(FakeTimeSlice hook) {
 
 void StartTimerTicks() {}
 
+void PlaceTickEdges() {
+  TickEdgesPlaced.store(true, std::memory_order_relaxed);
+}
+
 void MachineStart() {
   ProcessorClass = 2;
 }

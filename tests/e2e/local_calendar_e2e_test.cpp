@@ -69,3 +69,22 @@ TEST(LocalCalendar, AClockBeforeEveryBirthYearGivesAgeZeroAndStillFindsTheOldest
                        "\r\nLegid\x8Bsb fi\xA3: Nagy Bela (19001010002) \r\n  Kora:0\r\n"))
       << report.substr(report.size() > 200 ? report.size() - 200 : 0);
 }
+
+// A clock in a year past what 32 bits hold (the calendar goes on to 2147485547): the year is held
+// at 2147483647 and the run ends normally, with the ages counted from it.
+TEST(LocalCalendar, AClockPastTheLargestYearCountsAgesFromIt) {
+  TempDir dir;
+  RunOptions options;
+  options.WorkDir = dir.Path();
+  options.FakedClock = "+67767977874486960";  // from 2025 to the year 2147483756
+  ASSERT_GT(std::stoll(RunProgram("date", {"+%Y"}, "", options).Stdout), 2147483647LL);
+  WriteFileBytes(dir.File("in.dat"),
+                 "2\r\nKiss Anna\r\n28501011234\r\nNagy Bela\r\n10001010002\r\n");
+  ProgramRun run = RunProgram(SCHOOLDB_PATH, {"in.dat", "r.txt"}, "", options);
+  ASSERT_EQ(run.ExitCode, 0) << run.Stdout;
+  EXPECT_NE(run.Stdout.find(SchoolRow("Kiss Anna", "28501011234", 2147483647 - 1985)),
+            std::string::npos);
+  EXPECT_NE(run.Stdout.find(SchoolRow("Nagy Bela", "10001010002", 2147483647 - 1900)),
+            std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(dir.File("r.txt")).ends_with("  Kora:2147481747\r\n"));
+}

@@ -43,15 +43,33 @@ bool AwaitTickChange(uint32_t from) {
   return false;
 }
 
+// The count, read between two readings of the clock's, is within one tick of them.
+bool WithinATickOfTheClock() {
+  uint32_t before = TicksOfLocalTime();
+  uint32_t count = ReadTickCount();
+  uint32_t after = TicksOfLocalTime();
+  return count + 1 >= before && count <= after + 1;
+}
+
 void ExpectTicksFollowTheClock() {
   MachineStart();
-  uint32_t expected = TicksOfLocalTime();
+  Require(WithinATickOfTheClock(), "the count starts at the time of day");
   uint32_t start = ReadTickCount();
-  Require(start + 1 >= expected && start <= expected + 1, "the count starts at the time of day");
   Require(AwaitTickChange(start), "the count advances");
   uint32_t next = ReadTickCount();
   Require(AwaitTickChange(next), "the count keeps advancing");
   Require(TickLowByte.load() == static_cast<uint8_t>(ReadTickCount()), "the low byte follows");
+  // The first wait for an edge places the edges anew; the count still follows the clock.
+  for (int tick = 0; tick < 4; ++tick) {
+    WaitForTickEdge();
+    Require(WithinATickOfTheClock(), "the count stays within a tick of the clock's");
+  }
+}
+
+double MonotonicMsNow() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 std::string ThisTestProgram() {
@@ -217,6 +235,7 @@ TEST(TickCount, StartsAtTheTimeOfDayAndAdvances) {
 // Run on its own by the test below, a second before a faked midnight.
 TEST(TickCountProbe, DISABLED_GoesBackToZeroAtMidnight) {
   MachineStart();
+  WaitForTickEdge();  // the edges as the calibrations place them
   uint32_t last = ReadTickCount();
   EXPECT_GE(last, TicksPerDay - 40);
   // About twenty ticks to midnight; the count must then start again from 0.
@@ -233,6 +252,36 @@ TEST(TickCount, GoesBackToZeroAtMidnight) {
                                       "TickCountProbe.DISABLED_GoesBackToZeroAtMidnight");
   EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
   EXPECT_NE(run.Stdout.find("[  PASSED  ] 1 test"), std::string::npos) << run.Stdout;
+}
+
+// Run on its own by the test below, started just at a tick's edge of the faked clock, where the
+// clock's own next edge is a whole tick away.
+TEST(TickCountProbe, DISABLED_PlacesTheFirstEdgeSoonAfterTheFirstWait) {
+  MachineStart();
+  double start = MonotonicMsNow();
+  WaitForTickEdge();
+  double waited = MonotonicMsNow() - start;
+  EXPECT_LT(waited, TickMs / 2.0);
+  double tickStart = MonotonicMsNow();
+  WaitForTickEdge();
+  EXPECT_GT(MonotonicMsNow() - tickStart, TickMs / 2.0) << "then whole ticks";
+  EXPECT_TRUE(WithinATickOfTheClock());
+}
+
+// Where the edges fall is the run's own: a calibration that begins to wait at a tick's start by
+// the clock does not wait out that tick. A loaded machine may hold one run up; three may try.
+TEST(TickCount, PlacesTheFirstEdgeAboutAMillisecondAfterTheFirstWait) {
+  if (std::system("command -v faketime >/dev/null 2>&1") != 0) GTEST_SKIP() << "no faketime";
+  std::string last;
+  for (int run = 0; run < 3; ++run) {
+    // 12:00:08 is 785600 ticks since midnight to the millisecond.
+    ProgramRun probe = RunUnderFakedClock(
+        "@2001-06-01 12:00:08", "TickCountProbe.DISABLED_PlacesTheFirstEdgeSoonAfterTheFirstWait");
+    if (probe.ExitCode == 0 && probe.Stdout.find("[  PASSED  ] 1 test") != std::string::npos)
+      return;
+    last = probe.Stdout;
+  }
+  ADD_FAILURE() << last;
 }
 
 // Pinned to one processor under a real-time policy, where nothing else of the process could

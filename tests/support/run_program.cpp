@@ -63,14 +63,14 @@ class LaunchedProgram::FakedClock {
   std::string name_;
 };
 
-namespace {
-// An argument vector for posix_spawn over `texts`, which must outlive it.
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (auto& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
 }
+
+namespace {
 
 // Spawn attributes as a user's shell starts a program: no signal blocked or ignored (a test
 // runner may have some), in a new session with no terminal or in the test's own.

@@ -85,6 +85,8 @@ ErrorLine ClosingErrorLine(const std::string& out);
 
 // Seconds on the monotonic clock, for deadlines.
 double Now();
+// An argument vector for exec over `texts`, which must outlive it.
+std::vector<char*> Pointers(std::vector<std::string>& texts);
 
 // A whole run with no terminal: `input` through a pipe, the standard output collected.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
