@@ -4,7 +4,7 @@
 # the console is a quiet one that fills the run-time's slots with nothing to see and no keys.
 # Needs SCHOOL_ROOT, the project's top folder.
 set(FUZZ_DIR ${SCHOOL_ROOT}/tests/fuzz)
-set(FUZZ_TARGETS number_reader line_reader schooldb_entry)
+set(FUZZ_TARGETS number_reader line_reader schooldb_entry key_decoder screen_model)
 
 set(FUZZ_SEAM_SOURCES ${FUZZ_DIR}/support/run_as_program.cpp
   ${SCHOOL_ROOT}/tests/common/fake_terminal.cpp)
@@ -20,6 +20,8 @@ set(FUZZ_number_reader_SOURCES ${FUZZ_CHANNEL_SOURCES})
 set(FUZZ_line_reader_SOURCES ${FUZZ_CHANNEL_SOURCES})
 set(FUZZ_schooldb_entry_SOURCES ${FUZZ_CHANNEL_SOURCES} ${FUZZ_REDIRECT_SOURCES}
   ${SCHOOL_ROOT}/schooldb/analyser.cpp)
+set(FUZZ_key_decoder_SOURCES ${FUZZ_CHANNEL_SOURCES})
+set(FUZZ_screen_model_SOURCES ${FUZZ_CHANNEL_SOURCES})
 
 # One executable of target `name` from `main_source` and the target's sources.
 function(school_fuzz_executable executable name main_source)
