@@ -107,8 +107,8 @@ int WriteAll(Destination& to, std::string_view bytes) {
   return WriteAll(to.Fd, bytes);
 }
 
-Destination FileDestination(char* bytes, int capacity, int fd, bool refused) {
-  return {bytes, 0, refused ? 0 : capacity, fd, refused, {}, WriterFor(OutputIsTerminal(fd))};
+Destination FileDestination(char* bytes, int capacity, int fd) {
+  return {bytes, 0, capacity, fd, false, {}, WriterFor(OutputIsTerminal(fd))};
 }
 
 void MarkBound(Binding device) {

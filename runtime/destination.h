@@ -39,7 +39,7 @@ int Flush(Destination& to);
 int WriteAll(Destination& to, std::string_view bytes);
 
 // A file open for output: its buffer, and its writer by whether the descriptor is a terminal.
-Destination FileDestination(char* bytes, int capacity, int fd, bool refused);
+Destination FileDestination(char* bytes, int capacity, int fd);
 
 // What a channel is bound to: nothing, a file (with a destination of its own), or one of the
 // devices of the fixed table: the process's own streams (the run's first channels, before the

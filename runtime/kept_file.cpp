@@ -14,12 +14,10 @@ bool ReadsStandardInput(const TextChannel& channel) {
 }  // namespace
 
 void CloseKeepingFile(TextChannel& channel, KeptFile& kept) {
-  bool refused = false;
-  int fd = LetGoOfFile(channel, refused);
+  int fd = LetGoOfFile(channel);
   if (fd < 0) return;
   CloseKeptFile(kept);
   kept.Fd = fd;
-  kept.Refused = refused;
 }
 
 void ReopenKeptFile(TextChannel& channel, KeptFile& kept) {
@@ -28,7 +26,7 @@ void ReopenKeptFile(TextChannel& channel, KeptFile& kept) {
     RecordIoError(IoCode::FileNotOpen);
     return;
   }
-  TakeBackFile(channel, kept.Fd, kept.Refused);
+  TakeBackFile(channel, kept.Fd);
   kept.Fd = -1;
 }
 

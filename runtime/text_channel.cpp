@@ -52,8 +52,8 @@ void RecordFailure(TextChannel& channel, int error) {
 // --- Files ------------------------------------------------------------------------------------
 
 // A file open for output: its own destination over its buffer.
-void DescribeFile(TextChannel& channel, bool refused) {
-  channel.File = FileDestination(channel.Buffer, ChannelBufferSize, channel.Fd, refused);
+void DescribeFile(TextChannel& channel) {
+  channel.File = FileDestination(channel.Buffer, ChannelBufferSize, channel.Fd);
   channel.Out = &channel.File;
   RememberOutputFile(channel);
 }
@@ -190,7 +190,7 @@ void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
   channel.Mode = mode;
   if (mode != ChannelMode::Output) return;
   if (file) {
-    DescribeFile(channel, false);
+    DescribeFile(channel);
   } else {
     channel.Out = DeviceFor(channel.Bound).Out;
   }
@@ -314,28 +314,30 @@ void WriteOutOfLine(TextChannel& channel, std::string_view text, size_t blanks) 
   RecordFailure(channel, Put(*channel.Out, text));
 }
 
-int LetGoOfFile(TextChannel& channel, bool& refused) {
-  if (channel.Bound != Binding::File || channel.Mode != ChannelMode::Output) {
+int LetGoOfFile(TextChannel& channel) {
+  bool file = channel.Bound == Binding::File && channel.Mode == ChannelMode::Output;
+  if (file) RecordIoError(Flush(channel.File));
+  // A file that refused a write is not handed over, so no later channel can write on after the
+  // bytes it lost.
+  if (!file || channel.File.Refused) {
     Close(channel);
     return -1;
   }
-  RecordIoError(Flush(channel.File));
   ForgetOutputFile(channel);
   int fd = channel.Fd;
-  refused = channel.File.Refused;
   channel.Fd = -1;
   Unbind(channel);
   return fd;
 }
 
-void TakeBackFile(TextChannel& channel, int fd, bool refused) {
+void TakeBackFile(TextChannel& channel, int fd) {
   channel.Bound = Binding::File;
   channel.NameTooLong = false;
   channel.OsNameLength = 0;
   channel.OsName[0] = 0;
   channel.Fd = fd;
   channel.Mode = ChannelMode::Output;
-  DescribeFile(channel, refused);
+  DescribeFile(channel);
 }
 
 void FlushOpenFiles() {

@@ -155,11 +155,11 @@ inline void WriteLineEnd(TextChannel& channel) {  // CR LF
 }
 
 // A file channel open for output lets go of its open file: its buffered bytes are flushed and
-// the channel is closed; the descriptor and whether its destination refused a write are handed
-// over (-1 when the channel is no output file; it is closed as any channel then).
-int LetGoOfFile(TextChannel& channel, bool& refused);
+// the channel is closed; the descriptor is handed over. -1 when the channel is no output file,
+// or its file refused a write (its pending error is set): it is closed as any channel then.
+int LetGoOfFile(TextChannel& channel);
 // Binds a closed channel to an open file for output again, writing on where it stopped.
-void TakeBackFile(TextChannel& channel, int fd, bool refused);
+void TakeBackFile(TextChannel& channel, int fd);
 
 // Flushes every open file channel's output (end sequence).
 void FlushOpenFiles();

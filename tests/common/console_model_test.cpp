@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "common/case_names.h"
+
 namespace {
 constexpr uint8_t CellAttr = 0x1E;   // what the cells hold before the write
 constexpr uint8_t GivenAttr = 0x4F;  // what the write is given
@@ -72,5 +74,5 @@ INSTANTIATE_TEST_SUITE_P(
                                Device::TextConsole, 2, 10, GivenAttr, 4, GivenAttr, 10},
                     DeviceCase{"ConsoleDeviceWritesOnTheScreenKeepingEachCellsAttribute",
                                Device::ConsoleDevice, 0, 0, CellAttr, 24, CellAttr, 0}),
-    [](const testing::TestParamInfo<DeviceCase>& param) { return std::string(param.param.Name); });
+    CaseName());
 }  // namespace

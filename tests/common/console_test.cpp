@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/case_names.h"
 #include "common/console_model.h"
 #include "common/console_pending.h"
 #include "common/console_state.h"
@@ -61,6 +63,10 @@ struct WriteCase {
   int CursorRow;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class ConsoleWrites : public ConsoleTest, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(ConsoleWrites, FollowTheConsoleRules) {
@@ -80,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"BackspaceAtTheEdge", "\bX", "X", "", 2, 1},
                     WriteCase{"BellIsACellLikeTheOtherControls", "a\ab", "a\ab", "", 4, 1},
                     WriteCase{"OtherControlsAreCells", "\x01\x1b\t", "\x01\x1b\t", "", 4, 1}),
-    [](const testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.Name); });
+    CaseName());
 
 TEST_F(ConsoleTest, AFullRowWrapsAtOnce) {
   ConsoleWrite(std::string(80, 'x'));
@@ -150,9 +156,14 @@ TEST_F(ConsoleTest, SavedScreenComesBackExactly) {
 }
 
 struct WindowCase {
+  const char* Name;
   int X1, Y1, X2, Y2;
   bool Accepted;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class WindowBounds : public ConsoleTest, public testing::WithParamInterface<WindowCase> {};
 
@@ -167,13 +178,17 @@ TEST_P(WindowBounds, AreCheckedBeforeUse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Corners, WindowBounds,
-    testing::Values(WindowCase{1, 1, 80, 25, true}, WindowCase{3, 3, 75, 5, true},
-                    WindowCase{5, 5, 5, 5, true}, WindowCase{0, 1, 80, 25, false},
-                    WindowCase{1, 0, 80, 25, false}, WindowCase{1, 1, 81, 25, false},
-                    WindowCase{1, 1, 80, 26, false}, WindowCase{6, 1, 5, 25, false},
-                    WindowCase{1, 6, 80, 5, false}));
+INSTANTIATE_TEST_SUITE_P(Corners, WindowBounds,
+                         testing::Values(WindowCase{"WholeScreenAccepted", 1, 1, 80, 25, true},
+                                         WindowCase{"MessageBoxAccepted", 3, 3, 75, 5, true},
+                                         WindowCase{"OneCellAccepted", 5, 5, 5, 5, true},
+                                         WindowCase{"ColumnZeroRefused", 0, 1, 80, 25, false},
+                                         WindowCase{"RowZeroRefused", 1, 0, 80, 25, false},
+                                         WindowCase{"Column81Refused", 1, 1, 81, 25, false},
+                                         WindowCase{"Row26Refused", 1, 1, 80, 26, false},
+                                         WindowCase{"RightBeforeLeftRefused", 6, 1, 5, 25, false},
+                                         WindowCase{"BottomAboveTopRefused", 1, 6, 80, 5, false}),
+                         CaseName());
 
 TEST_F(ConsoleTest, ClearWindowBlanksInTextAttr) {
   FillMarked();
@@ -193,6 +208,10 @@ struct AttrCase {
   uint8_t After;
 };
 
+void PrintTo(const AttrCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class AttrOperations : public ConsoleTest, public testing::WithParamInterface<AttrCase> {};
 
 TEST_P(AttrOperations, ChangeTextAttr) {
@@ -211,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AttrCase{"RedBackgroundKeepsBlink", 0x8F, [] { SetBackground(4); }, 0xCF},
                     AttrCase{"Highlight", 0x70, [] { Highlight(); }, 0x78},
                     AttrCase{"NormalText", 0xF4, [] { NormalText(); }, 0x07}),
-    [](const testing::TestParamInfo<AttrCase>& param) { return std::string(param.param.Name); });
+    CaseName());
 
 TEST_F(ConsoleTest, DeviceWritesUseTheWholeScreenAndKeepAttributes) {
   SetBackground(4);
@@ -330,6 +349,10 @@ struct BatchCase {
   const char* Output;
 };
 
+void PrintTo(const BatchCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class BatchLines : public testing::TestWithParam<BatchCase> {};
 
 TEST_P(BatchLines, ReadTheStandardInputWithTheEditingKeys) {
@@ -357,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "> a\r\n1 [61]\r\n> EOF\r\n"},
         BatchCase{"PartialLineBeforeTheEndByte", "ab\x1a", "> ab\r\n2 [6162]\r\n> EOF\r\n"},
         BatchCase{"BytesAsTheyAre", "\x82\x93\xc3\n", "> \x82\x93\xc3\r\n3 [8293C3]\r\n> EOF\r\n"}),
-    [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.Name); });
+    CaseName());
 
 TEST(BatchScreen, WindowsAndColoursLeaveOnlyTheBytes) {
   ProgramRun run = RunProgram(CONSOLE_DRIVER_PATH, {"colours"}, "");
@@ -409,6 +432,10 @@ struct ListingCase {
   int NameLength;
 };
 
+void PrintTo(const ListingCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class GatheredWrites : public testing::TestWithParam<ListingCase> {};
 
 TEST_P(GatheredWrites, LeaveTheCellsOfWritingOneByOne) {
@@ -435,9 +462,7 @@ INSTANTIATE_TEST_SUITE_P(Listings, GatheredWrites,
                                          ListingCase{"ManyRows", 5000, true, 12},
                                          ListingCase{"LineFeedsOnly", 5000, false, 12},
                                          ListingCase{"RowsThatWrap", 3000, true, 75}),
-                         [](const testing::TestParamInfo<ListingCase>& param) {
-                           return std::string(param.param.Name);
-                         });
+                         CaseName());
 
 TEST(GatheredWrites, AWindowAndWritesAroundItStayExact) {
   StartTestConsole(CodePage::Analyser852);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/case_names.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -32,9 +34,14 @@ constexpr int X(uint8_t scanCode) {
 }
 
 struct SequenceCase {
+  const char* Name;
   const char* Bytes;
   std::vector<int> Keys;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class KeySequences : public testing::TestWithParam<SequenceCase> {
  protected:
@@ -47,39 +54,52 @@ TEST_P(KeySequences, DecodeToKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Common, KeySequences,
-    testing::Values(SequenceCase{"\x1b[A\x1b[B\x1b[D\x1b[C", {X(72), X(80), X(75), X(77)}},
-                    SequenceCase{"\x1bOA\x1bOH\x1bOF", {X(72), X(71), X(79)}},
-                    SequenceCase{"\x1b[H\x1b[F\x1b[1~\x1b[4~", {X(71), X(79), X(71), X(79)}},
-                    SequenceCase{"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {X(82), X(83), X(73), X(81)}},
-                    SequenceCase{"\x1bOP\x1bOS\x1b[15~\x1b[21~", {X(59), X(62), X(63), X(68)}},
-                    SequenceCase{"\x1b[23~\x1b[24~", {X(133), X(134)}},
-                    SequenceCase{"\x1b[[A\x1b[[E", {X(59), X(63)}},      // the Linux console
-                    SequenceCase{"\x1b[1;5A\x1b[3;2~", {X(72), X(83)}},  // with modifiers
-                    SequenceCase{"\x1b[200~x\x1b[?1;2c", {'x'}},         // unknown: dropped whole
-                    SequenceCase{"\x1b[12;34;56;78;90;12;34;56;78;90;12;34;56A", {}},  // overlong
-                    SequenceCase{"\x1b[1\x1b[A", {X(72)}},  // broken by a new sequence
-                    SequenceCase{"\x1b", {27}}, SequenceCase{"\x1b\x1b[A", {27, X(72)}},
-                    SequenceCase{"\x1bx", {27, 'x'}},  // Alt-x
-                    SequenceCase{"a\r\x7f\x03", {'a', 13, 0x7F, 3}},
-                    SequenceCase{"\xc3\xa9\xc5\x91\xc3\x89", {0x82, 0x8B, 0x90}},  // é ő É
-                    SequenceCase{"\xe2\x82\xac!", {'!'}},  // the euro sign: not in it
-                    SequenceCase{"\x80\xc3(", {'('}}));    // not UTF-8: dropped
+    testing::Values(
+        SequenceCase{"ArrowKeys", "\x1b[A\x1b[B\x1b[D\x1b[C", {X(72), X(80), X(75), X(77)}},
+        SequenceCase{"ApplicationCursorKeys", "\x1bOA\x1bOH\x1bOF", {X(72), X(71), X(79)}},
+        SequenceCase{
+            "HomeAndEndInBothForms", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {X(71), X(79), X(71), X(79)}},
+        SequenceCase{"InsertDeleteAndPageKeys",
+                     "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+                     {X(82), X(83), X(73), X(81)}},
+        SequenceCase{"FunctionKeys", "\x1bOP\x1bOS\x1b[15~\x1b[21~", {X(59), X(62), X(63), X(68)}},
+        SequenceCase{"F11AndF12", "\x1b[23~\x1b[24~", {X(133), X(134)}},
+        SequenceCase{"LinuxConsoleFunctionKeys", "\x1b[[A\x1b[[E", {X(59), X(63)}},
+        SequenceCase{"WithModifiers", "\x1b[1;5A\x1b[3;2~", {X(72), X(83)}},
+        SequenceCase{"UnknownSequencesDroppedWhole", "\x1b[200~x\x1b[?1;2c", {'x'}},
+        SequenceCase{"OverlongSequenceDropped", "\x1b[12;34;56;78;90;12;34;56;78;90;12;34;56A", {}},
+        SequenceCase{"SequenceBrokenByANewOne", "\x1b[1\x1b[A", {X(72)}},
+        SequenceCase{"LoneEscape", "\x1b", {27}},
+        SequenceCase{"EscapeBeforeASequence", "\x1b\x1b[A", {27, X(72)}},
+        SequenceCase{"AltLetter", "\x1bx", {27, 'x'}},
+        SequenceCase{"PlainBytesAndControls", "a\r\x7f\x03", {'a', 13, 0x7F, 3}},
+        SequenceCase{
+            "Utf8LettersOfTheCodePage", "\xc3\xa9\xc5\x91\xc3\x89", {0x82, 0x8B, 0x90}},  // é ő É
+        SequenceCase{
+            "Utf8CharacterNotInTheCodePage", "\xe2\x82\xac!", {'!'}},  // the euro sign: not in it
+        SequenceCase{"BytesThatAreNotUtf8", "\x80\xc3(", {'('}}),
+    CaseName());
 
 // The numeric keypad in application mode: each key is the key printed on it.
 INSTANTIATE_TEST_SUITE_P(
     Keypad, KeySequences,
-    testing::Values(SequenceCase{"\x1bOM", {13}},
-                    SequenceCase{"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+    testing::Values(SequenceCase{"EnterKey", "\x1bOM", {13}},
+                    SequenceCase{"Digits",
+                                 "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
                                  {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}},
-                    SequenceCase{"\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn\x1bOl\x1bOX",
+                    SequenceCase{"Operators",
+                                 "\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn\x1bOl\x1bOX",
                                  {'*', '+', '-', '/', '.', ',', '='}},
-                    SequenceCase{"\x1b[M\x1b[j", {}}));  // the same final bytes after CSI: no keys
+                    SequenceCase{"SameFinalBytesAfterCsiAreNoKeys", "\x1b[M\x1b[j", {}}),
+    CaseName());
 
 // Shift-Tab is an extended key of its own, with modifiers too.
 INSTANTIATE_TEST_SUITE_P(ShiftTab, KeySequences,
-                         testing::Values(SequenceCase{"\x1b[Z", {X(15)}},
-                                         SequenceCase{"\x1b[1;2Z", {X(15)}},
-                                         SequenceCase{"\x1b\t", {27, 9}}));  // Alt-Tab
+                         testing::Values(SequenceCase{"PlainShiftTab", "\x1b[Z", {X(15)}},
+                                         SequenceCase{
+                                             "ShiftTabWithModifiers", "\x1b[1;2Z", {X(15)}},
+                                         SequenceCase{"AltTab", "\x1b\t", {27, 9}}),
+                         CaseName());
 
 TEST(LoneEscape, StandsAloneOnlyAfterTheWait) {
   KeyDecoder decoder;

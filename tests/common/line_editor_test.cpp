@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "common/case_names.h"
 
 namespace {
 constexpr int Up = ExtendedKeyBase + 72;
@@ -22,6 +25,10 @@ std::string Readable(std::string_view echo) {
     if (c == EchoEraseBack) c = '<';
   }
   return text;
+}
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.Name;
 }
 
 class LineEditing : public testing::TestWithParam<EditCase> {};
@@ -61,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlJIsNoLineEnd", {'a', 0x0A, 'b'}, "", "ab", "ab"},
         EditCase{"ShiftTabIgnored", {'a', ExtendedKeyBase + 15, 'b'}, "", "ab", "ab"},
         EditCase{"CodePageBytesKept", {0x82, 0x93, 0xFF}, "", "\x82\x93\xFF", "\x82\x93\xFF"}),
-    [](const testing::TestParamInfo<EditCase>& param) { return std::string(param.param.Name); });
+    CaseName());
 
 TEST(LineEditing, HoldsAtMost126Characters) {
   LineEditor editor;

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "common/case_names.h"
+
 #include "common/console.h"
 #include "common/test_console.h"
 
@@ -59,5 +61,5 @@ INSTANTIATE_TEST_SUITE_P(
                               " " + std::string(78, 't'), 2, 'k'},
                     TitleCase{"NegativePauseWaitsForAKeyFirst", "T", -1, std::string(39, ' ') + "T",
                               2, 13}),
-    [](const testing::TestParamInfo<TitleCase>& param) { return std::string(param.param.Name); });
+    CaseName());
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "platform/codepage.h"
@@ -68,6 +69,12 @@ struct SgrCase {
   uint8_t Attr;
   const char* Sequence;
 };
+
+void PrintTo(const SgrCase& c, std::ostream* out) {
+  char attr[8];
+  std::snprintf(attr, sizeof attr, "0x%02X", c.Attr);
+  *out << "attribute " << attr;
+}
 
 class SgrOfAttributes : public testing::TestWithParam<SgrCase> {};
 

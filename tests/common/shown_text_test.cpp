@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/case_names.h"
 #include "common/test_console.h"
 #include "runtime/text_channel.h"
 
@@ -59,6 +61,10 @@ std::string Repeated(const std::string& text, int count) {
   return all;
 }
 
+void PrintTo(const ShownCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
 class ShownBytes : public testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShownBytes, ReachTheTerminalAsGlyphsAndLineEnds) {
@@ -76,5 +82,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ShownCase{"TabAndBackspace", {"\t\b\x7F"}, "○◘⌂"},
                     // More than one chunk of glyphs.
                     ShownCase{"LongRun", {std::string(2000, '\x1b')}, Repeated("←", 2000)}),
-    [](const testing::TestParamInfo<ShownCase>& param) { return param.param.Name; });
+    CaseName());
 }  // namespace

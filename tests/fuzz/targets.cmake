@@ -5,7 +5,7 @@
 # the console is a quiet one that fills the run-time's slots with nothing to see and no keys.
 # Needs SCHOOL_ROOT, the project's top folder.
 set(FUZZ_DIR ${SCHOOL_ROOT}/tests/fuzz)
-set(FUZZ_TARGETS number_reader line_reader schooldb_entry)
+set(FUZZ_TARGETS number_reader line_reader schooldb_entry key_decoder screen_model)
 
 # Linked ahead of the layers' libraries, in place of the platform's process end and terminal.
 set(FUZZ_SEAM_SOURCES ${FUZZ_DIR}/support/run_as_program.cpp
@@ -15,6 +15,8 @@ set(FUZZ_SEAM_SOURCES ${FUZZ_DIR}/support/run_as_program.cpp
 set(FUZZ_number_reader_LIBRARIES school_console)
 set(FUZZ_line_reader_LIBRARIES school_console)
 set(FUZZ_schooldb_entry_LIBRARIES schooldb_core)
+set(FUZZ_key_decoder_LIBRARIES school_console)
+set(FUZZ_screen_model_LIBRARIES school_console)
 
 # One executable of target `name` from `main_source`, the seams and the target's layers.
 function(school_fuzz_executable executable name main_source)

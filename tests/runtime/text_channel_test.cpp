@@ -274,6 +274,31 @@ TEST(Channel, RefusedWriteIsError101AtClose) {
   EXPECT_EQ(closed, IoCode::DiskWrite);
 }
 
+// The report's file is kept while its channel writes elsewhere; one that refused a write is not
+// kept, so that taking it back can never write on after the bytes it lost.
+TEST(Channel, AReportFileThatRefusedAWriteIsNotKeptToWriteOn) {
+  if (!PrivateDevicesUsable()) GTEST_SKIP() << "no private /dev: mount namespaces not allowed";
+  // The body runs in a child: it answers with the first step that went wrong.
+  enum Step { AllHeld, NotOpened, CloseNotError101, FileKept, ReopenNotError103, WriteTaken };
+  int step = RunWithPrivateDevices([] {
+    TextChannel report;
+    KeptFile kept;
+    Bind(report, "/dev/full");
+    Create(report);
+    if (Probe() != 0) return NotOpened;
+    Write(report, "lost");
+    CloseKeepingFile(report, kept);
+    if (Probe() != IoCode::DiskWrite) return CloseNotError101;
+    if (kept.Fd != -1) return FileKept;
+    ReopenKeptFile(report, kept);
+    if (Probe() != IoCode::FileNotOpen) return ReopenNotError103;
+    Write(report, "later");
+    if (Probe() != IoCode::FileNotOpen) return WriteTaken;
+    return AllHeld;
+  });
+  EXPECT_EQ(step, AllHeld);
+}
+
 TEST(Channel, NamesOpenFileTellsTheSameFileThroughAnyName) {
   TempDir dir;
   FileChannel file("x");
