@@ -25,8 +25,10 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "$here/corpus/$target"/* "$work/corpus/"
   # Longer inputs reach past the channel's buffer, which the targets also do by shifting.
+  # No libFuzzer timer: its SIGALRM is not the run's own tick, and the run ends on such an alarm
+  # as it must (142). The outer timeout bounds a target that hangs.
   timeout -k 10 $((seconds + 60)) "$build/${target}_fuzzer" -max_total_time="$seconds" \
-    -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+    -timeout=0 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1 &
   pids[$target]=$!
 done
