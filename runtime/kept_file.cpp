@@ -55,3 +55,8 @@ bool SameFileOpen(const TextChannel& reading, const TextChannel& writing) {
   if (reading.Bound == Binding::File) return OpenFilesSame(reading.Fd, writing.Fd);
   return ReadsStandardInput(reading) && IsStandardInputFile(writing.Fd);
 }
+
+bool SameFileAsStandardOutput(const TextChannel& writing) {
+  if (writing.Bound != Binding::File || writing.Mode != ChannelMode::Output) return false;
+  return IsStandardOutputFile(writing.Fd);
+}
