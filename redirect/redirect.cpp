@@ -13,6 +13,8 @@ namespace {
 constexpr auto InputFallbackNotice =
     InCodePage852("Nem tudom az input file-t megnyitni, konzolról olvasok...");
 
+constexpr std::string_view ConsoleDeviceName = "CON";
+
 FileName InFileName;
 
 BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) {
@@ -38,9 +40,18 @@ bool ReportIsRefused() {
 // device is written to, never removed; the database file being read, or the standard output's,
 // is never emptied.
 void EmptyReportFile(const FileName& name) {
-  BindFileName(OutFile, name);
+  FileName report = name;
+  BindFileName(OutFile, report);
   CreateKeeping(OutFile);
   RequiredStep();
+  // The terminal that the console draws, by any of its names, is the console device: the
+  // report's bytes go through the screen's cells as CON's do, never past them.
+  if (IsConsoleTerminal(OutFile)) {
+    report = FileName(MakeText<255>(ConsoleDeviceName));
+    BindFileName(OutFile, report);
+    CreateKeeping(OutFile);
+    RequiredStep();
+  }
   if (ReportIsRefused()) {
     Close(OutFile);
     RecordIoError(IoCode::AccessDenied);
@@ -48,12 +59,12 @@ void EmptyReportFile(const FileName& name) {
   }
   CutToEmpty(OutFile);
   RequiredStep();
-  NameReport(name);
+  NameReport(report);
 }
 }  // namespace
 
 void ConsoleInput() {
-  Bind(InFile, "CON");
+  Bind(InFile, ConsoleDeviceName);
   OpenForReading(InFile);
   RequiredStep();
 }
