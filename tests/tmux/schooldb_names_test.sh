@@ -15,11 +15,10 @@ chmod 644 evil.dat
 
 pane_title() { tmux_cmd display-message -p -t test '#{pane_title}'; }
 
-# The glyphs of both names on the screen, the pane's title untouched, and no colour left behind
-# for the shell's line after the run. Where the report is the terminal itself, its lines and the
-# console's screen share the rows, so only the start of that line is looked at.
+# The glyphs of both names on the screen ($2: the first as it is drawn), the pane's title
+# untouched, and no colour left behind for the shell's line after the run.
 expect_names_shown() {
-  wait_for "Evil ←]0;pwned•"
+  wait_for "$2"
   wait_for "Red ←[2J←[31m"
   [ "$(pane_title)" = "$1" ] || fail "the pane's title became \"$(pane_title)\""
   tmux_screen -e | grep -q "^after the run" || fail "the line after the run is not in plain colours"
@@ -29,7 +28,7 @@ expect_names_shown() {
 tmux_run bash -c 'echo "before the run"; setsid -w "$0" evil.dat r.txt </dev/null
   code=$?; echo "after the run"; exit $code' "$schooldb"
 [ "$(wait_for_exit)" = 0 ] || fail "exit code of the batch run"
-expect_names_shown "$(hostname)"
+expect_names_shown "$(hostname)" "Evil ←]0;pwned•"
 wait_for "before the run"
 
 # The same run into a pipe and into a file: the names' own bytes, the same both ways.
@@ -39,7 +38,9 @@ cmp -s piped.out filed.out || fail "the pipe and the file got different bytes"
 grep -qaF -- "$title" filed.out || fail "the file lacks the first name's bytes"
 grep -qaF -- "$clear" filed.out || fail "the file lacks the second name's bytes"
 
-# The terminal named as the report, by an unprivileged user, who cannot take the device away.
+# The terminal named as the report, by an unprivileged user, who cannot take the device away: it
+# is the console device, so the names stand in the console's cells (the first name's start is
+# looked at, up to its BEL).
 tmux_run bash -c 'setpriv --reuid=65534 --regid=65534 --clear-groups -- "$0" evil.dat /dev/tty
   code=$?; echo "after the run"; exit $code' "$schooldb"
 wait_for 'File-Input: "evil.dat"!!!'
@@ -49,5 +50,5 @@ tmux_keys Enter
 wait_for "(17012319876)"
 tmux_keys Enter Enter Enter Enter
 [ "$(wait_for_exit)" = 0 ] || fail "exit code of the run into /dev/tty"
-expect_names_shown "$(hostname)"
+expect_names_shown "$(hostname)" "Evil ←]0;pwned"
 exit 0
