@@ -141,3 +141,8 @@ bool OpenFilesSameOrOneDevice(int first, int second) {
 bool IsStandardInputFile(int fd) {
   return OpenFilesSame(STDIN_FILENO, fd);
 }
+
+bool IsStandardOutputFile(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && OpenFilesSame(STDOUT_FILENO, fd);
+}

@@ -42,3 +42,6 @@ bool OpenFilesSame(int first, int second);
 // be read twice.
 bool OpenFilesSameOrOneDevice(int first, int second);
 bool IsStandardInputFile(int fd);
+// Whether the open file is the regular file that the standard output writes: two writers at
+// offsets of their own overwrite each other there; a pipe or a device takes both in turn.
+bool IsStandardOutputFile(int fd);

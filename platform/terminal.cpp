@@ -207,12 +207,16 @@ bool TerminalContinued() {
   return true;
 }
 
-// /dev/tty reports its own device number, not the terminal's, so the two are matched by the
-// session whose controlling terminal each is.
+// /dev/tty reports its own device number (5, 0) whichever terminal it leads to, so each
+// terminal is asked for the device behind the node it was opened by.
+bool IsThisTerminal(int fd) {
+  unsigned int device = 0, ours = 0;
+  return TerminalFd >= 0 && ioctl(fd, TIOCGDEV, &device) == 0 &&
+         ioctl(TerminalFd, TIOCGDEV, &ours) == 0 && device == ours;
+}
+
 bool TerminalIsStdout() {
-  if (!OutputIsTerminal(1)) return false;
-  pid_t outputSession = tcgetsid(1);
-  return outputSession != -1 && outputSession == tcgetsid(TerminalFd);
+  return IsThisTerminal(1);
 }
 
 int64_t MonotonicMs() {

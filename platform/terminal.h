@@ -34,6 +34,9 @@ bool TerminalResized();
 // as it was found (or the shell took it back); raw mode and the set-up bytes are now in place
 // again, and what the terminal shows is unknown.
 bool TerminalContinued();
+// Whether the open file is this same terminal, by whichever of its names it was opened
+// (/dev/tty, its own /dev/pts/N); false when there is no terminal.
+bool IsThisTerminal(int fd);
 // Whether the process's standard output is this same terminal.
 bool TerminalIsStdout();
 

@@ -13,6 +13,8 @@ namespace {
 constexpr auto InputFallbackNotice =
     InCodePage852("Nem tudom az input file-t megnyitni, konzolról olvasok...");
 
+constexpr std::string_view ConsoleDeviceName = "CON";
+
 FileName InFileName;
 
 BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) {
@@ -24,9 +26,10 @@ BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) 
 }
 
 // Whether the report's open file is the input file named on the command line, also when that
-// file could not be opened for reading: emptying it would lose the database.
-bool ReportIsInputFile() {
-  if (SameFileOpen(InFile, OutFile)) return true;
+// file could not be opened for reading: emptying it would lose the database; or the regular
+// file of the standard output, where the screen would overwrite the report.
+bool ReportIsRefused() {
+  if (SameFileOpen(InFile, OutFile) || SameFileAsStandardOutput(OutFile)) return true;
   char input[OsNameCapacity];
   return !InFileName.Empty() && NamesOpenFile(OutFile, OsNameOf(InFileName, input));
 }
@@ -34,24 +37,34 @@ bool ReportIsInputFile() {
 // The report starts on an empty file, created here and written to the end through this open
 // file, whatever its name comes to lead to. It is opened first and checked, then emptied: an
 // existing file is cut to length 0 in place, so that a link keeps pointing where it did and a
-// device is written to, never removed; the database file being read is never emptied.
+// device is written to, never removed; the database file being read, or the standard output's,
+// is never emptied.
 void EmptyReportFile(const FileName& name) {
-  BindFileName(OutFile, name);
+  FileName report = name;
+  BindFileName(OutFile, report);
   CreateKeeping(OutFile);
   RequiredStep();
-  if (ReportIsInputFile()) {
+  // The terminal that the console draws, by any of its names, is the console device: the
+  // report's bytes go through the screen's cells as CON's do, never past them.
+  if (IsConsoleTerminal(OutFile)) {
+    report = FileName(MakeText<255>(ConsoleDeviceName));
+    BindFileName(OutFile, report);
+    CreateKeeping(OutFile);
+    RequiredStep();
+  }
+  if (ReportIsRefused()) {
     Close(OutFile);
     RecordIoError(IoCode::AccessDenied);
     RequiredStep();
   }
   CutToEmpty(OutFile);
   RequiredStep();
-  NameReport(name);
+  NameReport(report);
 }
 }  // namespace
 
 void ConsoleInput() {
-  Bind(InFile, "CON");
+  Bind(InFile, ConsoleDeviceName);
   OpenForReading(InFile);
   RequiredStep();
 }

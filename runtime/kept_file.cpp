@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/io_codes.h"
 #include "platform/std_streams.h"
+#include "platform/terminal.h"
 #include "runtime/io_error.h"
 
 namespace {
@@ -52,4 +53,14 @@ bool SameFileOpen(const TextChannel& reading, const TextChannel& writing) {
   if (writing.Bound != Binding::File || writing.Mode != ChannelMode::Output) return false;
   if (reading.Bound == Binding::File) return OpenFilesSame(reading.Fd, writing.Fd);
   return ReadsStandardInput(reading) && IsStandardInputFile(writing.Fd);
+}
+
+bool SameFileAsStandardOutput(const TextChannel& writing) {
+  if (writing.Bound != Binding::File || writing.Mode != ChannelMode::Output) return false;
+  return IsStandardOutputFile(writing.Fd);
+}
+
+bool IsConsoleTerminal(const TextChannel& channel) {
+  if (channel.Bound != Binding::File || channel.Mode == ChannelMode::Closed) return false;
+  return IsThisTerminal(channel.Fd);
 }

@@ -22,6 +22,13 @@ void CloseKeptFile(KeptFile& kept);
 // that same file.
 bool NamesOpenFile(const TextChannel& channel, std::string_view osName);
 
+// Whether the channel is open on a file that is the terminal the console draws, by any of its
+// names.
+bool IsConsoleTerminal(const TextChannel& channel);
+
 // Whether the channel that reads (a file, or the standard input) has the same file open as the
 // file channel that writes.
 bool SameFileOpen(const TextChannel& reading, const TextChannel& writing);
+// Whether the file channel that writes has the regular file of the standard output open, which
+// the screen's bytes would overwrite at the standard output's own offset.
+bool SameFileAsStandardOutput(const TextChannel& writing);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/io_codes.h"
 #include "platform/process.h"
 #include "platform/std_error.h"
 #include "platform/std_streams.h"
@@ -60,6 +61,11 @@ void RunTimeErrorAt(int code, const void* location) {
   RunEnd.ErrorLocationRecorded = true;
   RunEnd.ErrorLocation = ProgramOffset(location);
   EndSequence();
+}
+
+void ReadPastEndAt(const void* location) {
+  ActOnSignals();
+  RunTimeErrorAt(IoCode::ReadPastEnd, location);
 }
 
 void EndRun(int code) {

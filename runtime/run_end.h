@@ -36,6 +36,9 @@ extern TRunEndChannels RunEndChannels;
 
 // Ends the run with a run-time error at the location given (the caller's place in the program).
 [[noreturn]] void RunTimeErrorAt(int code, const void* location);
+// The input ended where a line or a number must come: run-time error 100 at the location given.
+// An ending signal that came before is acted on first, so that it ends the run as itself.
+[[noreturn]] void ReadPastEndAt(const void* location);
 // Ends the run with an exit code and no error location.
 [[noreturn]] void EndRun(int code);
 

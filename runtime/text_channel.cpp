@@ -276,7 +276,7 @@ void Close(TextChannel& channel) {
     Take(channel);
     byte = Peek(channel);
   }
-  if (byte < 0) RunTimeErrorAt(IoCode::ReadPastEnd, __builtin_return_address(0));
+  if (byte < 0) ReadPastEndAt(__builtin_return_address(0));
   char token[NumberTokenLimit];
   int length = 0;
   while (byte > ' ' && length < NumberTokenLimit) {
@@ -294,7 +294,7 @@ void Close(TextChannel& channel) {
 
 [[gnu::noinline]] int ReadLineBytes(TextChannel& channel, char* bytes, int capacity) {
   if (!ReadAllowed(channel)) return 0;
-  if (Peek(channel) < 0) RunTimeErrorAt(IoCode::ReadPastEnd, __builtin_return_address(0));
+  if (Peek(channel) < 0) ReadPastEndAt(__builtin_return_address(0));
   return TakeLine(channel, bytes, capacity);
 }
 

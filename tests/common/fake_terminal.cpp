@@ -57,6 +57,9 @@ bool TerminalContinued() {
 void FakeTerminalIsStdout(bool isStdout) {
   OutputIsTerminal = isStdout;
 }
+bool IsThisTerminal(int) {
+  return false;
+}
 bool TerminalIsStdout() {
   return OutputIsTerminal;
 }

@@ -16,8 +16,7 @@ chmod 644 evil.dat
 pane_title() { tmux_cmd display-message -p -t test '#{pane_title}'; }
 
 # The glyphs of both names on the screen, the pane's title untouched, and no colour left behind
-# for the shell's line after the run. Where the report is the terminal itself, its lines and the
-# console's screen share the rows, so only the start of that line is looked at.
+# for the shell's line after the run.
 expect_names_shown() {
   wait_for "Evil ←]0;pwned•"
   wait_for "Red ←[2J←[31m"
@@ -39,7 +38,8 @@ cmp -s piped.out filed.out || fail "the pipe and the file got different bytes"
 grep -qaF -- "$title" filed.out || fail "the file lacks the first name's bytes"
 grep -qaF -- "$clear" filed.out || fail "the file lacks the second name's bytes"
 
-# The terminal named as the report, by an unprivileged user, who cannot take the device away.
+# The terminal named as the report, by an unprivileged user, who cannot take the device away: it
+# is the console device, so the names stand in the console's cells.
 tmux_run bash -c 'setpriv --reuid=65534 --regid=65534 --clear-groups -- "$0" evil.dat /dev/tty
   code=$?; echo "after the run"; exit $code' "$schooldb"
 wait_for 'File-Input: "evil.dat"!!!'
