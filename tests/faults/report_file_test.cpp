@@ -227,11 +227,19 @@ TEST(ReportName, NamedPipeReaderGetsTheWholeReportInOneStream) {
     while ((got = read(fd, chunk, sizeof chunk)) > 0) into.append(chunk, static_cast<size_t>(got));
     return got;  // 0 at the end of the input, -1 while a writer may still write
   };
+  // The screen is read a little at a time up to the school's title, so that the rest of the
+  // whole-school screen, far more than the pipe holds, is still to come: the run is held there
+  // however the two processes are scheduled.
+  auto takeLittle = [](int fd, std::string& into) {
+    char chunk[256];
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) into.append(chunk, static_cast<size_t>(got));
+  };
   const std::string schoolTitle = std::string(37, ' ') + "Iskola\r\n";
-  for (int tries = 0; tries < 4000 && screen.find(schoolTitle) == std::string::npos; ++tries) {
-    take(screenReader, screen);
+  for (int tries = 0; tries < 20000 && screen.find(schoolTitle) == std::string::npos; ++tries) {
+    takeLittle(screenReader, screen);
     take(reportReader, received);
-    usleep(2000);
+    usleep(500);
   }
   ASSERT_NE(screen.find(schoolTitle), std::string::npos);
   EXPECT_EQ(take(reportReader, received), -1) << "the report ended inside the run";
