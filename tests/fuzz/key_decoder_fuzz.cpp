@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/keys.h"
+#include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/seam.h"
 #include "platform/codepage.h"
 
@@ -26,22 +27,7 @@ bool IsValidKey(int key) {
   return false;
 }
 
-struct Input {
-  std::string_view Bytes;
-  bool Empty() const { return Bytes.empty(); }
-  uint8_t Next() {
-    if (Bytes.empty()) return 0;
-    auto byte = static_cast<uint8_t>(Bytes[0]);
-    Bytes.remove_prefix(1);
-    return byte;
-  }
-  // A view into the fuzzer's own buffer, so that reading past it is a finding.
-  std::string_view Take(size_t count) {
-    std::string_view taken = Bytes.substr(0, count);
-    Bytes.remove_prefix(taken.size());
-    return taken;
-  }
-};
+using Input = FuzzInput;
 
 void ExpectWithinBuffers(const KeyDecoder& decoder) {
   FuzzExpect(decoder.SequenceLength >= 0 && decoder.SequenceLength <= MaxKeySequenceLength);

@@ -10,25 +10,12 @@
 
 #include "common/console_model.h"
 #include "common/render.h"
+#include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/seam.h"
 #include "platform/codepage.h"
 
 namespace {
-struct Input {
-  std::string_view Bytes;
-  bool Empty() const { return Bytes.empty(); }
-  uint8_t Next() {
-    if (Bytes.empty()) return 0;
-    auto byte = static_cast<uint8_t>(Bytes[0]);
-    Bytes.remove_prefix(1);
-    return byte;
-  }
-  std::string_view Take(size_t count) {
-    std::string_view taken = Bytes.substr(0, count);
-    Bytes.remove_prefix(taken.size());
-    return taken;
-  }
-};
+using Input = FuzzInput;
 
 struct Screen {
   ScreenModel Model;
