@@ -2,7 +2,9 @@
 // no controlling terminal (a session of its own), the standard input and output from and to the
 // named files, and, when a phase is given, started at that millisecond of the 55 ms tick that
 // the programs' calibrations wait for, so that every run's start-up takes the same time.
-// Usage: timed_run PHASE_MS|- INPUT OUTPUT PROGRAM [ARGUMENT...]
+// Usage: timed_run [-e CODE] PHASE_MS|- INPUT OUTPUT PROGRAM [ARGUMENT...]
+// A run is timed when it ends with CODE (0 unless -e gives another: 100 for a run that ends at
+// its first prompt, which times the start-up).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -56,8 +58,15 @@ void Redirect(const char* path, int flags, int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int expected = 0;
+  if (argc > 2 && std::strcmp(argv[1], "-e") == 0) {
+    expected = std::atoi(argv[2]);
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 5) {
-    std::fprintf(stderr, "usage: timed_run PHASE_MS|- INPUT OUTPUT PROGRAM [ARGUMENT...]\n");
+    std::fprintf(stderr,
+                 "usage: timed_run [-e CODE] PHASE_MS|- INPUT OUTPUT PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   if (std::strcmp(argv[1], "-") != 0) WaitForPhase(std::atol(argv[1]));
@@ -74,7 +83,7 @@ int main(int argc, char** argv) {
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return 1;
   long long elapsed = MonotonicNs() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) {
     std::fprintf(stderr, "%s ended with status %d\n", argv[4], status);
     return 1;
   }
