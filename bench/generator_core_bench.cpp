@@ -3,6 +3,7 @@
 
 #include "schoolgen/names.h"
 #include "schoolgen/personal_id.h"
+#include "schoolgen/random_routines.h"
 
 namespace {
 void BM_Student(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "schoolgen/generator_text.h"
 #include "schoolgen/names.h"
 #include "schoolgen/personal_id.h"
+#include "schoolgen/random_routines.h"
 
 namespace {
 void Put(FILE* stream, std::string_view bytes) {

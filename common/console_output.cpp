@@ -41,13 +41,6 @@ void WriteTextScreen(const TTextScreen& copy) {
   DrawSoon(Console);
 }
 
-int CursorColumn() {
-  return UpToDateModel(Console).CursorColumn + 1;
-}
-int CursorRow() {
-  return UpToDateModel(Console).CursorRow + 1;
-}
-
 void ConsoleWrite(ConsoleState& console, std::string_view bytes) {
   ActOnSignals();
   if (!KeepsCells(console)) {

@@ -1,5 +1,5 @@
 // The console's output operations: the text attribute, the window, the whole screen as cells,
-// the cursor, and the writes of its two devices.
+// and the writes of its two devices.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,6 @@ void SetWindow(int x1, int y1, int x2, int y2);
 // The whole screen as cells, for saving and restoring it around a message box.
 void ReadTextScreen(TTextScreen& copy);
 void WriteTextScreen(const TTextScreen& copy);
-// The cursor, 1-based, relative to the screen.
-int CursorColumn();
-int CursorRow();
 
 // The text console's own writes: at the cursor in the text attribute inside the window, by the
 // console's rules; with no cells kept, the bytes go to the standard output as they are.

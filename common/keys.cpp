@@ -170,6 +170,66 @@ bool IsCsiParameterOrIntermediate(uint8_t byte) {
 bool IsFinalByte(uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
+
+// After Esc: a sequence's introducer, a pair the terminal names as a key, or Esc and a key.
+void FeedEscape(KeyDecoder& decoder, uint8_t byte, int64_t nowMs) {
+  if (byte == '[' || byte == 'O') {
+    Store(decoder, byte);
+    decoder.State = byte == '[' ? DecoderState::Csi : DecoderState::Ss3;
+    return;
+  }
+  decoder.State = DecoderState::Ground;
+  // Esc and one byte the terminal names as a key (Shift-Tab as Esc Tab on the Linux console).
+  if (int key = FindEscapePair(decoder.TerminalKeys, byte); key >= 0) {
+    Push(decoder, key);
+    return;
+  }
+  // Esc and then a key of its own (as Alt sends it): both count.
+  Push(decoder, KeyEscapeByte);
+  FeedGround(decoder, byte, nowMs);
+}
+
+void FeedCsi(KeyDecoder& decoder, uint8_t byte, int64_t nowMs) {
+  if (decoder.SequenceLength == 2 && byte == '[') {
+    Store(decoder, byte);
+    decoder.State = DecoderState::LinuxFunction;
+    return;
+  }
+  if (IsCsiParameterOrIntermediate(byte)) {
+    Store(decoder, byte);
+    return;
+  }
+  if (IsFinalByte(byte)) {
+    Store(decoder, byte);
+    FinishSequence(decoder, DecoderState::Csi);
+    return;
+  }
+  // Not part of any sequence: the broken sequence is dropped, the byte stands alone.
+  decoder.State = DecoderState::Ground;
+  FeedGround(decoder, byte, nowMs);
+}
+
+// An SS3 or a Linux console's function key: one final byte ends it.
+void FeedFinal(KeyDecoder& decoder, uint8_t byte, int64_t nowMs) {
+  DecoderState kind = decoder.State;
+  if (IsFinalByte(byte)) {
+    Store(decoder, byte);
+    FinishSequence(decoder, kind);
+    return;
+  }
+  decoder.State = DecoderState::Ground;
+  FeedGround(decoder, byte, nowMs);
+}
+
+void FeedUtf8(KeyDecoder& decoder, uint8_t byte, int64_t nowMs) {
+  if ((byte & 0xC0) != 0x80) {
+    decoder.State = DecoderState::Ground;
+    FeedGround(decoder, byte, nowMs);
+    return;
+  }
+  Store(decoder, byte);
+  if (--decoder.Utf8Needed == 0) FinishUtf8(decoder);
+}
 }  // namespace
 
 void KeyDecoderReset(KeyDecoder& decoder) {
@@ -183,60 +243,17 @@ void KeyDecoderFeed(KeyDecoder& decoder, uint8_t byte, int64_t nowMs) {
       FeedGround(decoder, byte, nowMs);
       return;
     case DecoderState::Escape:
-      if (byte == '[' || byte == 'O') {
-        Store(decoder, byte);
-        decoder.State = byte == '[' ? DecoderState::Csi : DecoderState::Ss3;
-        return;
-      }
-      decoder.State = DecoderState::Ground;
-      // Esc and one byte the terminal names as a key (Shift-Tab as Esc Tab on the Linux console).
-      if (int key = FindEscapePair(decoder.TerminalKeys, byte); key >= 0) {
-        Push(decoder, key);
-        return;
-      }
-      // Esc and then a key of its own (as Alt sends it): both count.
-      Push(decoder, KeyEscapeByte);
-      FeedGround(decoder, byte, nowMs);
+      FeedEscape(decoder, byte, nowMs);
       return;
     case DecoderState::Csi:
-      if (decoder.SequenceLength == 2 && byte == '[') {
-        Store(decoder, byte);
-        decoder.State = DecoderState::LinuxFunction;
-        return;
-      }
-      if (IsCsiParameterOrIntermediate(byte)) {
-        Store(decoder, byte);
-        return;
-      }
-      if (IsFinalByte(byte)) {
-        Store(decoder, byte);
-        FinishSequence(decoder, DecoderState::Csi);
-        return;
-      }
-      // Not part of any sequence: the broken sequence is dropped, the byte stands alone.
-      decoder.State = DecoderState::Ground;
-      FeedGround(decoder, byte, nowMs);
+      FeedCsi(decoder, byte, nowMs);
       return;
     case DecoderState::Ss3:
-    case DecoderState::LinuxFunction: {
-      DecoderState kind = decoder.State;
-      if (IsFinalByte(byte)) {
-        Store(decoder, byte);
-        FinishSequence(decoder, kind);
-        return;
-      }
-      decoder.State = DecoderState::Ground;
-      FeedGround(decoder, byte, nowMs);
+    case DecoderState::LinuxFunction:
+      FeedFinal(decoder, byte, nowMs);
       return;
-    }
     case DecoderState::Utf8:
-      if ((byte & 0xC0) != 0x80) {
-        decoder.State = DecoderState::Ground;
-        FeedGround(decoder, byte, nowMs);
-        return;
-      }
-      Store(decoder, byte);
-      if (--decoder.Utf8Needed == 0) FinishUtf8(decoder);
+      FeedUtf8(decoder, byte, nowMs);
       return;
   }
 }

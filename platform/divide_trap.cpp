@@ -1,8 +1,8 @@
 // The divide-fault trap and the one division that can raise it.
+#include "platform/machine.h"
+
 #include <csignal>
 #include <cstdlib>
-
-#include "platform/machine.h"
 
 namespace {
 DivideHandler DivideTrap = nullptr;

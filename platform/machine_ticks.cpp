@@ -2,6 +2,8 @@
 // advances it at every 55 ms, so that readers pay one memory load and never a system call. The
 // count moves whatever the scheduling: a thread of its own would never run beside a spinning
 // calibration under a real-time policy on one processor.
+#include "platform/machine.h"
+
 #include <signal.h>
 #include <sys/time.h>
 #include <time.h>
@@ -9,7 +11,6 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
 #include "platform/signals.h"
 
 std::atomic<uint32_t> TickCount{0};

@@ -21,71 +21,90 @@
 #undef lines
 
 namespace {
-int TerminalFd = -1;
-termios SavedMode;
-termios RawMode;
-bool ModeChanged = false;
-// Bytes that the line discipline took in before raw mode: Enter among them was made LF.
-int TypedAheadLeft = 0;
-bool ScreenChanged = false;
-bool DescriptionLoaded = false;
-
-// What puts the terminal's own state back, built at start so a signal's handler only writes it;
-// and what set it up, sent again when the program goes on after a stop.
 constexpr int MaxStateLength = 96;
-char RestoreBytes[MaxStateLength];
-int RestoreLength = 0;
-char SetupBytes[MaxStateLength];
-int SetupLength = 0;
+// Bytes of the terminal's own state, built at start so that a signal's handler only writes them.
+struct StateBytes {
+  char Bytes[MaxStateLength];
+  int Length;
+};
+
+// The terminal's one record.
+struct TTerminal {
+  int Fd;
+  termios SavedMode;  // as found, put back on the way out
+  termios RawMode;    // set again after a stop
+  bool ModeChanged;
+  // Bytes that the line discipline took in before raw mode: Enter among them was made LF.
+  int TypedAheadLeft;
+  bool ScreenChanged;  // the terminal's own state was changed: the restore bytes are owed
+  bool DescriptionLoaded;
+  StateBytes Restore;  // what puts the terminal's own state back
+  StateBytes Setup;    // what set it up, sent again when the program goes on after a stop
+};
+TTerminal Terminal = {-1, {}, {}, false, 0, false, false, {}, {}};
+
+// A capability the description lacks comes as no bytes at all (and no pointer to copy from).
+// What does not fit is left out.
+bool AppendState(StateBytes& to, std::string_view bytes) {
+  if (bytes.empty()) return false;
+  if (to.Length + static_cast<int>(bytes.size()) > MaxStateLength) return false;
+  std::memcpy(to.Bytes + to.Length, bytes.data(), bytes.size());
+  to.Length += static_cast<int>(bytes.size());
+  return true;
+}
+
+std::string_view Written(const StateBytes& state) {
+  return {state.Bytes, static_cast<size_t>(state.Length)};
+}
 
 // The terminal's description, for the capabilities that the console asks for.
 void LoadTerminalDescription() {
   int error = 0;
-  DescriptionLoaded = setupterm(nullptr, TerminalFd, &error) == 0;
+  Terminal.DescriptionLoaded = setupterm(nullptr, Terminal.Fd, &error) == 0;
 }
 
-void WriteRaw(const char* bytes, size_t count) {
-  WriteAll(TerminalFd, std::string_view(bytes, count));
+void WriteRaw(std::string_view bytes) {
+  WriteAll(Terminal.Fd, bytes);
 }
 
 // Only async-signal-safe calls: the signal table runs it before a signal ends or stops the
 // process.
 void PutTerminalBackNow() {
-  if (ScreenChanged)
-    WriteWithoutWaiting(TerminalFd, {RestoreBytes, static_cast<size_t>(RestoreLength)});
-  if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
+  if (Terminal.ScreenChanged) WriteWithoutWaiting(Terminal.Fd, Written(Terminal.Restore));
+  if (Terminal.ModeChanged) tcsetattr(Terminal.Fd, TCSANOW, &Terminal.SavedMode);
 }
 
 // After the output drains; a signal (a resize) during the drain must not leave the mode unset.
 // A terminal that stopped reading never drains: once the run ends on a signal, at once.
 void SetMode(const termios& mode) {
-  while (tcsetattr(TerminalFd, RunEndingOnSignal() ? TCSANOW : TCSADRAIN, &mode) != 0 &&
+  while (tcsetattr(Terminal.Fd, RunEndingOnSignal() ? TCSANOW : TCSADRAIN, &mode) != 0 &&
          errno == EINTR) {
   }
 }
 
 void RestoreMode() {
-  if (!ModeChanged) return;
-  SetMode(SavedMode);
-  ModeChanged = false;
+  if (!Terminal.ModeChanged) return;
+  SetMode(Terminal.SavedMode);
+  Terminal.ModeChanged = false;
 }
 
 void RestoreScreenState() {
-  if (!ScreenChanged) return;
-  WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
-  ScreenChanged = false;
+  if (!Terminal.ScreenChanged) return;
+  WriteRaw(Written(Terminal.Restore));
+  Terminal.ScreenChanged = false;
 }
 
 // Counted once raw mode is on, so that no byte taken in by line mode is left out.
 void CountTypedAhead() {
   int pending = 0;
-  bool madeLineFeeds = (SavedMode.c_iflag & (ICRNL | IGNCR)) == ICRNL;
-  TypedAheadLeft = madeLineFeeds && ioctl(TerminalFd, FIONREAD, &pending) == 0 ? pending : 0;
+  bool madeLineFeeds = (Terminal.SavedMode.c_iflag & (ICRNL | IGNCR)) == ICRNL;
+  Terminal.TypedAheadLeft =
+      madeLineFeeds && ioctl(Terminal.Fd, FIONREAD, &pending) == 0 ? pending : 0;
 }
 
 // Enter typed ahead came through line mode as LF; at a raw terminal it is CR, as Enter is.
 void MendTypedAhead(char* bytes, int count) {
-  for (int i = 0; i < count && TypedAheadLeft > 0; ++i, --TypedAheadLeft) {
+  for (int i = 0; i < count && Terminal.TypedAheadLeft > 0; ++i, --Terminal.TypedAheadLeft) {
     if (bytes[i] == '\n') bytes[i] = '\r';
   }
 }
@@ -93,7 +112,7 @@ void MendTypedAhead(char* bytes, int count) {
 // Keys arrive byte by byte and unechoed; Enter as CR, Ctrl-J as LF. Ctrl-C still raises SIGINT,
 // which is the break key, and Ctrl-Z SIGTSTP, which stops the program as any job.
 void EnterRawMode() {
-  termios raw = SavedMode;
+  termios raw = Terminal.SavedMode;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw.c_lflag |= ISIG;
@@ -102,16 +121,16 @@ void EnterRawMode() {
   raw.c_cc[VSUSP] = 0x1A;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  RawMode = raw;
-  ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &RawMode) == 0;
-  if (ModeChanged) CountTypedAhead();
+  Terminal.RawMode = raw;
+  Terminal.ModeChanged = tcsetattr(Terminal.Fd, TCSADRAIN, &Terminal.RawMode) == 0;
+  if (Terminal.ModeChanged) CountTypedAhead();
   RegisterUndo(RestoreMode);
 }
 
 // Cursor addressing is what drawing the screen needs; a terminal without it (dumb, or one with
 // no description at all) gets no escape sequence and is run as no terminal.
 bool CanBeDriven() {
-  if (!DescriptionLoaded) return false;
+  if (!Terminal.DescriptionLoaded) return false;
   char* moveCursor = tigetstr("cup");
   return moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1) && *moveCursor != 0;
 }
@@ -120,19 +139,19 @@ bool CanBeDriven() {
 bool TerminalOpen() {
   // Non-blocking, so that no write can hold the run (this open is the program's own): the
   // writer waits for room itself, and gives up the wait when the run ends on a signal.
-  TerminalFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (TerminalFd < 0) return false;
-  if (tcgetattr(TerminalFd, &SavedMode) != 0) {
-    ::close(TerminalFd);
-    TerminalFd = -1;
+  Terminal.Fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (Terminal.Fd < 0) return false;
+  if (tcgetattr(Terminal.Fd, &Terminal.SavedMode) != 0) {
+    ::close(Terminal.Fd);
+    Terminal.Fd = -1;
     return false;
   }
   LoadTerminalDescription();
   if (!CanBeDriven()) {
     if (cur_term != nullptr) del_curterm(cur_term);
-    DescriptionLoaded = false;
-    ::close(TerminalFd);
-    TerminalFd = -1;
+    Terminal.DescriptionLoaded = false;
+    ::close(Terminal.Fd);
+    Terminal.Fd = -1;
     return false;
   }
   CatchTerminalSignals(PutTerminalBackNow);
@@ -142,41 +161,32 @@ bool TerminalOpen() {
 }
 
 std::string_view TerminalCapability(const char* name) {
-  if (!DescriptionLoaded) return {};
+  if (!Terminal.DescriptionLoaded) return {};
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return std::string_view(value);
 }
 
-// A capability the description lacks comes as no bytes at all (and no pointer to copy from).
 void TerminalAddRestoreBytes(std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (RestoreLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
-  std::memcpy(RestoreBytes + RestoreLength, bytes.data(), bytes.size());
-  RestoreLength += static_cast<int>(bytes.size());
-  ScreenChanged = true;
+  if (AppendState(Terminal.Restore, bytes)) Terminal.ScreenChanged = true;
 }
 
 void TerminalAddSetupBytes(std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (SetupLength + static_cast<int>(bytes.size()) > MaxStateLength) return;
-  std::memcpy(SetupBytes + SetupLength, bytes.data(), bytes.size());
-  SetupLength += static_cast<int>(bytes.size());
-  WriteRaw(bytes.data(), bytes.size());
+  if (AppendState(Terminal.Setup, bytes)) WriteRaw(bytes);
 }
 
 bool TerminalWrite(std::string_view bytes) {
-  return WriteAll(TerminalFd, bytes) == 0;
+  return WriteAll(Terminal.Fd, bytes) == 0;
 }
 
 // A read that fails or finds the end at a terminal means it hung up: no key can come any more,
 // and the run ends as on the hang-up's own signal.
 int TerminalRead(char* buffer, int capacity, int timeoutMs) {
-  pollfd watch = {TerminalFd, POLLIN, 0};
+  pollfd watch = {Terminal.Fd, POLLIN, 0};
   int ready = ::poll(&watch, 1, timeoutMs);
   if (ready < 0 && errno == EINTR) return 0;
   if (ready == 0) return 0;
-  ssize_t got = ready < 0 ? -1 : ::read(TerminalFd, buffer, static_cast<size_t>(capacity));
+  ssize_t got = ready < 0 ? -1 : ::read(Terminal.Fd, buffer, static_cast<size_t>(capacity));
   if (got > 0) {
     MendTypedAhead(buffer, static_cast<int>(got));
     return static_cast<int>(got);
@@ -188,7 +198,7 @@ int TerminalRead(char* buffer, int capacity, int timeoutMs) {
 
 void TerminalSize(int& rows, int& columns) {
   winsize size = {};
-  if (ioctl(TerminalFd, TIOCGWINSZ, &size) != 0) size = {};
+  if (ioctl(Terminal.Fd, TIOCGWINSZ, &size) != 0) size = {};
   rows = size.ws_row;
   columns = size.ws_col;
 }
@@ -199,11 +209,11 @@ bool TerminalResized() {
 
 bool TerminalContinued() {
   if (!TakeContinued()) return false;
-  if (ModeChanged) {
-    SetMode(RawMode);
+  if (Terminal.ModeChanged) {
+    SetMode(Terminal.RawMode);
     CountTypedAhead();
   }
-  if (ScreenChanged) WriteRaw(SetupBytes, static_cast<size_t>(SetupLength));
+  if (Terminal.ScreenChanged) WriteRaw(Written(Terminal.Setup));
   return true;
 }
 
@@ -211,8 +221,8 @@ bool TerminalContinued() {
 // terminal is asked for the device behind the node it was opened by.
 bool IsThisTerminal(int fd) {
   unsigned int device = 0, ours = 0;
-  return TerminalFd >= 0 && ioctl(fd, TIOCGDEV, &device) == 0 &&
-         ioctl(TerminalFd, TIOCGDEV, &ours) == 0 && device == ours;
+  return Terminal.Fd >= 0 && ioctl(fd, TIOCGDEV, &device) == 0 &&
+         ioctl(Terminal.Fd, TIOCGDEV, &ours) == 0 && device == ours;
 }
 
 bool TerminalIsStdout() {

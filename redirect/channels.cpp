@@ -1,9 +1,10 @@
 // The output switches of OutFile, the screen header and the key wait.
+#include "redirect/redirect.h"
+
 #include "common/console.h"
 #include "common/open_screen.h"
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
-#include "redirect/redirect.h"
 #include "runtime/io_error.h"
 #include "runtime/kept_file.h"
 

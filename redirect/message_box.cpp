@@ -1,8 +1,9 @@
 // A red box over the screen that waits for a key and leaves every cell as it found it.
+#include "redirect/redirect.h"
+
 #include "common/console.h"
 #include "platform/codepage_text.h"
 #include "redirect/internal.h"
-#include "redirect/redirect.h"
 #include "runtime/run_end.h"
 
 namespace {

@@ -11,11 +11,13 @@
 namespace {
 constexpr int StandardOutputBufferSize = 65536;
 constexpr int DeviceCount = 4;
+// Apart from the record, whose initial values would otherwise bring the whole buffer into the
+// program's file.
 alignas(64) char StandardOutputBytes[StandardOutputBufferSize];
 
-// The road out's one record: the standard output's buffer, the console's devices' destinations
-// (no buffer: the console draws their cells at its own rate), the table of devices by kind, and
-// what the console registered.
+// The road out's one record: the standard output's destination, the console's devices'
+// destinations (no buffer: the console draws their cells at its own rate), the table of devices
+// by kind, and what the console registered.
 struct TRoad {
   Destination StandardOutput;
   Destination TextConsole;
@@ -26,8 +28,6 @@ struct TRoad {
   DestinationWriter TerminalTextWriter;
   void (*BeforeFileWait)();
   bool Registered;
-  bool StandardOutputDescribed;
-  bool StandardOutputIsTerminal;
 };
 
 TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, WriteAll},
@@ -39,8 +39,6 @@ TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, W
                {&Road.StandardOutput, nullptr, true, false}},
               nullptr,
               nullptr,
-              false,
-              false,
               false};
 
 ChannelDevice& Entry(Binding device) {
@@ -122,13 +120,9 @@ const ChannelDevice& DeviceFor(Binding device) {
 
 // A second start of the console (a test's) fills the same slots again.
 void RegisterConsole(const ConsoleDevices& devices) {
-  if (!Road.StandardOutputDescribed) {
-    Road.StandardOutputIsTerminal = OutputIsTerminal(1);
-    Road.StandardOutputDescribed = true;
-  }
   Road.TerminalTextWriter = devices.TerminalTextWriter;
   Road.BeforeFileWait = devices.BeforeFileWait;
-  Road.StandardOutput.Writer = WriterFor(Road.StandardOutputIsTerminal);
+  Road.StandardOutput.Writer = WriterFor(OutputIsTerminal(1));
   Destination* screen = devices.WriteTextConsole != nullptr
                             ? &Unbuffered(Road.TextConsole, devices.WriteTextConsole)
                             : &Road.StandardOutput;

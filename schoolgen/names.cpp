@@ -42,8 +42,6 @@ const TNameTable58 GivenNames = {{
 }};
 // clang-format on
 
-bool IsFemale = false;
-
 namespace {
 constexpr auto WifeSuffix = InCodePage437("né");
 constexpr auto WifeSuffixAndBlank = InCodePage437("né ");
@@ -85,11 +83,4 @@ void PutNamePieces(const NameDraw& draw, BoundedText<40>& name) {
       AppendRow(name, GivenNames[draw.Given]);
       break;
   }
-}
-
-void RandomName(BoundedText<40>& name) {
-  NameDraw draw = DrawName(RandomState);
-  RandomState = StateAfterName(RandomState, draw);
-  IsFemale = IsWomansName(draw);
-  PutNamePieces(draw, name);
 }

@@ -77,10 +77,3 @@ inline bool IsWomansName(const NameDraw& draw) {
 
 // The drawn name's text, put together from its rows, written over whatever `name` holds.
 void PutNamePieces(const NameDraw& draw, BoundedText<40>& name);
-
-// Set by every RandomName: whether the name is a woman's.
-extern bool IsFemale;
-
-// Draws three, four or five values from the random source, in a fixed order, and sets IsFemale.
-// Written over whatever `name` holds, so that one text serves every student.
-void RandomName(BoundedText<40>& name);

@@ -2,9 +2,3 @@
 
 const CheckedTable<uint16_t, 1, 12> MonthLengths = {
     {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
-
-void RandomPersonalId(char sexChar, BoundedText<PersonalIdLength>& id) {
-  PutPersonalId(id.Bytes, DrawPersonalId(sexChar, RandomState));
-  RandomState = StateAfter<PersonalIdDraws>(RandomState);
-  id.Length = PersonalIdLength;
-}

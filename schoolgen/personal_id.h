@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/bounded_text.h"
 #include "runtime/checked_table.h"
 #include "runtime/number_text.h"
 #include "schoolgen/random.h"
@@ -60,7 +59,3 @@ inline void PutPersonalId(char* at, PersonalIdWords id) {
   std::memcpy(at, &id.Head, 8);
   std::memcpy(at + 7, &id.Tail, 4);
 }
-
-// Draws exactly five values from the random source. Written over whatever `id` holds, so that
-// one text serves every student.
-void RandomPersonalId(char sexChar, BoundedText<PersonalIdLength>& id);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/console_frame.h"
 #include "platform/machine.h"
 #include "runtime/destination.h"
 #include "runtime/text_channel.h"
@@ -43,4 +44,11 @@ int ConsoleReadLine(char* buffer, int capacity) {
 
 int DeviceReadLine(char* buffer, int capacity) {
   return ReadThrough(Binding::ConsoleDevice, buffer, capacity);
+}
+
+int CursorColumn() {
+  return UpToDateModel(Console).CursorColumn + 1;
+}
+int CursorRow() {
+  return UpToDateModel(Console).CursorRow + 1;
 }

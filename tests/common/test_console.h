@@ -16,3 +16,7 @@ void StartTestConsole(CodePage codePage);
 void DeviceWrite(std::string_view bytes);
 int ConsoleReadLine(char* buffer, int capacity);
 int DeviceReadLine(char* buffer, int capacity);
+
+// The console's cursor, 1-based, on the whole screen.
+int CursorColumn();
+int CursorRow();

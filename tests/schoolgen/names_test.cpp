@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "schoolgen/random.h"
+#include "schoolgen/random_routines.h"
 #include "schoolgen/random_steps.h"
 
 namespace {

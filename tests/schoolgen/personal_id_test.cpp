@@ -5,6 +5,7 @@
 #include <string>
 
 #include "schoolgen/random.h"
+#include "schoolgen/random_routines.h"
 #include "schoolgen/random_steps.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "schoolgen/personal_id.h"
 #include "schoolgen/random.h"
+#include "schoolgen/random_routines.h"
 
 namespace {
 std::string Name(const PlacedName& placed) {
