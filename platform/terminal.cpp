@@ -51,6 +51,7 @@ void WriteRaw(const char* bytes, size_t count) {
 // Only async-signal-safe calls: the signal table runs it before a signal ends or stops the
 // process.
 void PutTerminalBackNow() {
+  if (!TerminalInForeground()) return;
   if (ScreenChanged)
     WriteWithoutWaiting(TerminalFd, {RestoreBytes, static_cast<size_t>(RestoreLength)});
   if (ModeChanged) tcsetattr(TerminalFd, TCSANOW, &SavedMode);
@@ -65,13 +66,13 @@ void SetMode(const termios& mode) {
 }
 
 void RestoreMode() {
-  if (!ModeChanged) return;
+  if (!ModeChanged || !TerminalInForeground()) return;
   SetMode(SavedMode);
   ModeChanged = false;
 }
 
 void RestoreScreenState() {
-  if (!ScreenChanged) return;
+  if (!ScreenChanged || !TerminalInForeground()) return;
   WriteRaw(RestoreBytes, static_cast<size_t>(RestoreLength));
   ScreenChanged = false;
 }
@@ -213,6 +214,10 @@ bool IsThisTerminal(int fd) {
   unsigned int device = 0, ours = 0;
   return TerminalFd >= 0 && ioctl(fd, TIOCGDEV, &device) == 0 &&
          ioctl(TerminalFd, TIOCGDEV, &ours) == 0 && device == ours;
+}
+
+bool TerminalInForeground() {
+  return tcgetpgrp(TerminalFd) == getpgrp();
 }
 
 bool TerminalIsStdout() {
