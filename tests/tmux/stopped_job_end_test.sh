@@ -15,6 +15,7 @@ cases=(
   "schooldb File-Input TERM 143"
   "schooldb File-Input HUP 129"
   "schoolgen Tudnival TERM 143"
+  "schoolgen Tudnival HUP 129"
 )
 for case in "${cases[@]}"; do
   read -r program shown signal code <<<"$case"
