@@ -65,6 +65,18 @@ void SetMode(const termios& mode) {
   }
 }
 
+// A job in the background that sets its terminal is stopped there by the terminal, and a call
+// cut by a termination starts again and is stopped again, so the job would never end: it waits
+// stopped, as the terminal would stop it, until it is in the foreground, unless a signal is
+// ending the run, which then leaves the terminal as the shell has it.
+bool InForegroundOrEnding() {
+  while (!TerminalInForeground()) {
+    if (RunEndingOnSignal()) return false;
+    if (!StopAsBackgroundJob()) return true;
+  }
+  return true;
+}
+
 void RestoreMode() {
   if (!ModeChanged || !TerminalInForeground()) return;
   SetMode(SavedMode);
@@ -104,7 +116,7 @@ void EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   RawMode = raw;
-  ModeChanged = tcsetattr(TerminalFd, TCSADRAIN, &RawMode) == 0;
+  ModeChanged = InForegroundOrEnding() && tcsetattr(TerminalFd, TCSADRAIN, &RawMode) == 0;
   if (ModeChanged) CountTypedAhead();
   RegisterUndo(RestoreMode);
 }
@@ -200,6 +212,7 @@ bool TerminalResized() {
 
 bool TerminalContinued() {
   if (!TakeContinued()) return false;
+  if (!InForegroundOrEnding()) return false;
   if (ModeChanged) {
     SetMode(RawMode);
     CountTypedAhead();
