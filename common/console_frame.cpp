@@ -34,8 +34,10 @@ void SetUpTerminalState() {
   TerminalAddSetupBytes(TerminalCapability("smkx"));
 }
 
-// An undo step, which knows no console but the run's.
+// An undo step, which knows no console but the run's. A terminal that the shell owns again
+// (the job was stopped, then ended) keeps the shell's lines.
 void DrawLastFrame() {
+  if (!TerminalInForeground()) return;
   DrawNow(Console);
   SendFrame(Console,
             RenderFinish(Console.Shadow, UpToDateModel(Console), Console.Frame, FrameBufferSize));

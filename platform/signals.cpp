@@ -322,3 +322,13 @@ bool TakeContinued() {
   ContinuedPending = 0;
   return true;
 }
+
+bool StopAsBackgroundJob() {
+  struct sigaction current = {};
+  sigset_t blocked;
+  sigaction(SIGTTOU, nullptr, &current);
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  if (current.sa_handler != SIG_DFL || sigismember(&blocked, SIGTTOU)) return false;
+  raise(SIGTTOU);
+  return true;
+}

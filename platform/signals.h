@@ -53,3 +53,7 @@ void EndAsForeignAlarm();
 void CatchTerminalSignals(void (*putBack)());
 bool TakeResized();
 bool TakeContinued();
+// Stops the process as the terminal stops a background job that sets it (SIGTTOU), and returns
+// once it goes on; false, with no stop, where that signal is ignored or blocked, so that the
+// terminal lets the job set it.
+bool StopAsBackgroundJob();

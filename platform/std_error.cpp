@@ -5,8 +5,23 @@
 #include "platform/files.h"
 #include "platform/write_all.h"
 
+namespace {
+struct TStandardError {
+  bool IsAFileWritten = false;  // the same file as one that the run writes
+};
+TStandardError StandardError;
+
+bool StandardErrorOpen() {
+  return fcntl(2, F_GETFD) != -1;
+}
+}  // namespace
+
 bool StandardErrorApart() {
-  return fcntl(2, F_GETFD) != -1 && !OpenFilesSameOrOneDevice(1, 2);
+  return StandardErrorOpen() && !StandardError.IsAFileWritten && !OpenFilesSameOrOneDevice(1, 2);
+}
+
+void NoteFileWritten(int fd) {
+  if (StandardErrorOpen() && OpenFilesSame(2, fd)) StandardError.IsAFileWritten = true;
 }
 
 void WriteStandardErrorNow(std::string_view bytes) {

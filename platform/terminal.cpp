@@ -70,6 +70,7 @@ void WriteRaw(std::string_view bytes) {
 // Only async-signal-safe calls: the signal table runs it before a signal ends or stops the
 // process.
 void PutTerminalBackNow() {
+  if (!TerminalInForeground()) return;
   if (Terminal.ScreenChanged) WriteWithoutWaiting(Terminal.Fd, Written(Terminal.Restore));
   if (Terminal.ModeChanged) tcsetattr(Terminal.Fd, TCSANOW, &Terminal.SavedMode);
 }
@@ -82,14 +83,26 @@ void SetMode(const termios& mode) {
   }
 }
 
+// A job in the background that sets its terminal is stopped there by the terminal, and a call
+// cut by a termination starts again and is stopped again, so the job would never end: it waits
+// stopped, as the terminal would stop it, until it is in the foreground, unless a signal is
+// ending the run, which then leaves the terminal as the shell has it.
+bool InForegroundOrEnding() {
+  while (!TerminalInForeground()) {
+    if (RunEndingOnSignal()) return false;
+    if (!StopAsBackgroundJob()) return true;
+  }
+  return true;
+}
+
 void RestoreMode() {
-  if (!Terminal.ModeChanged) return;
+  if (!Terminal.ModeChanged || !TerminalInForeground()) return;
   SetMode(Terminal.SavedMode);
   Terminal.ModeChanged = false;
 }
 
 void RestoreScreenState() {
-  if (!Terminal.ScreenChanged) return;
+  if (!Terminal.ScreenChanged || !TerminalInForeground()) return;
   WriteRaw(Written(Terminal.Restore));
   Terminal.ScreenChanged = false;
 }
@@ -122,7 +135,8 @@ void EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   Terminal.RawMode = raw;
-  Terminal.ModeChanged = tcsetattr(Terminal.Fd, TCSADRAIN, &Terminal.RawMode) == 0;
+  Terminal.ModeChanged =
+      InForegroundOrEnding() && tcsetattr(Terminal.Fd, TCSADRAIN, &Terminal.RawMode) == 0;
   if (Terminal.ModeChanged) CountTypedAhead();
   RegisterUndo(RestoreMode);
 }
@@ -209,6 +223,7 @@ bool TerminalResized() {
 
 bool TerminalContinued() {
   if (!TakeContinued()) return false;
+  if (!InForegroundOrEnding()) return false;
   if (Terminal.ModeChanged) {
     SetMode(Terminal.RawMode);
     CountTypedAhead();
@@ -223,6 +238,10 @@ bool IsThisTerminal(int fd) {
   unsigned int device = 0, ours = 0;
   return Terminal.Fd >= 0 && ioctl(fd, TIOCGDEV, &device) == 0 &&
          ioctl(Terminal.Fd, TIOCGDEV, &ours) == 0 && device == ours;
+}
+
+bool TerminalInForeground() {
+  return tcgetpgrp(Terminal.Fd) == getpgrp();
 }
 
 bool TerminalIsStdout() {

@@ -37,6 +37,10 @@ bool TerminalContinued();
 // Whether the open file is this same terminal, by whichever of its names it was opened
 // (/dev/tty, its own /dev/pts/N); false when there is no terminal.
 bool IsThisTerminal(int fd);
+// Whether the program's job is the terminal's foreground one. A job stopped and then ended from
+// the shell (`kill %1` sends the signal and SIGCONT) is not: its stop gave the terminal back, the
+// shell owns it, and setting its mode would stop the job again for good. Async-signal-safe.
+bool TerminalInForeground();
 // Whether the process's standard output is this same terminal.
 bool TerminalIsStdout();
 

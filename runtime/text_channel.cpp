@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/io_codes.h"
+#include "platform/std_error.h"
 #include "platform/std_streams.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
@@ -53,6 +54,7 @@ void RecordFailure(TextChannel& channel, int error) {
 
 // A file open for output: its own destination over its buffer.
 void DescribeFile(TextChannel& channel) {
+  NoteFileWritten(channel.Fd);
   channel.File = FileDestination(channel.Buffer, ChannelBufferSize, channel.Fd);
   channel.Out = &channel.File;
   RememberOutputFile(channel);

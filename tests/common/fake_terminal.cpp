@@ -63,6 +63,9 @@ bool IsThisTerminal(int) {
 bool TerminalIsStdout() {
   return OutputIsTerminal;
 }
+bool TerminalInForeground() {
+  return true;
+}
 int64_t MonotonicMs() {
   return NowMs;
 }
