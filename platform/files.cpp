@@ -138,11 +138,17 @@ bool OpenFilesSameOrOneDevice(int first, int second) {
           DeviceBehind(first, firstInfo) == DeviceBehind(second, secondInfo));
 }
 
+namespace {
+bool IsRegularFileOf(int stream, int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && OpenFilesSame(stream, fd);
+}
+}  // namespace
+
 bool IsStandardInputFile(int fd) {
-  return OpenFilesSame(STDIN_FILENO, fd);
+  return IsRegularFileOf(STDIN_FILENO, fd);
 }
 
 bool IsStandardOutputFile(int fd) {
-  struct stat info;
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && OpenFilesSame(STDOUT_FILENO, fd);
+  return IsRegularFileOf(STDOUT_FILENO, fd);
 }

@@ -41,7 +41,8 @@ bool OpenFilesSame(int first, int second);
 // name, told apart by the device the terminal itself names): where a line written to both would
 // be read twice.
 bool OpenFilesSameOrOneDevice(int first, int second);
+// Whether the open file is the regular file that the standard input reads, or that the standard
+// output writes: two writers at offsets of their own overwrite each other there, and a file
+// emptied while it is the input loses what it was to give; a pipe or a device takes both in turn.
 bool IsStandardInputFile(int fd);
-// Whether the open file is the regular file that the standard output writes: two writers at
-// offsets of their own overwrite each other there; a pipe or a device takes both in turn.
 bool IsStandardOutputFile(int fd);

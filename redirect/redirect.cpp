@@ -27,9 +27,9 @@ BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) 
 
 // Whether the report's open file is the input file named on the command line, also when that
 // file could not be opened for reading: emptying it would lose the database; or the regular
-// file of the standard output, where the screen would overwrite the report.
+// file of the standard input or output, which it would empty or the screen overwrite.
 bool ReportIsRefused() {
-  if (SameFileOpen(InFile, OutFile) || SameFileAsStandardOutput(OutFile)) return true;
+  if (SameFileOpen(InFile, OutFile) || SameFileAsStandardStream(OutFile)) return true;
   char input[OsNameCapacity];
   return !InFileName.Empty() && NamesOpenFile(OutFile, OsNameOf(InFileName, input));
 }

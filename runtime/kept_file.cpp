@@ -55,9 +55,9 @@ bool SameFileOpen(const TextChannel& reading, const TextChannel& writing) {
   return ReadsStandardInput(reading) && IsStandardInputFile(writing.Fd);
 }
 
-bool SameFileAsStandardOutput(const TextChannel& writing) {
+bool SameFileAsStandardStream(const TextChannel& writing) {
   if (writing.Bound != Binding::File || writing.Mode != ChannelMode::Output) return false;
-  return IsStandardOutputFile(writing.Fd);
+  return IsStandardInputFile(writing.Fd) || IsStandardOutputFile(writing.Fd);
 }
 
 bool IsConsoleTerminal(const TextChannel& channel) {

@@ -29,6 +29,7 @@ bool IsConsoleTerminal(const TextChannel& channel);
 // Whether the channel that reads (a file, or the standard input) has the same file open as the
 // file channel that writes.
 bool SameFileOpen(const TextChannel& reading, const TextChannel& writing);
-// Whether the file channel that writes has the regular file of the standard output open, which
-// the screen's bytes would overwrite at the standard output's own offset.
-bool SameFileAsStandardOutput(const TextChannel& writing);
+// Whether the file channel that writes has the regular file of the standard input or of the
+// standard output open: emptying the one loses the input, the screen's bytes would overwrite
+// the report at the other's own offset.
+bool SameFileAsStandardStream(const TextChannel& writing);

@@ -124,4 +124,16 @@ TEST(ReportBesideStandardOutput, ASharedPipeTakesBothInTheOrderWritten) {
   EXPECT_EQ(shared.Stdout, screen.substr(0, boxes) + report.substr(0, entry) +
                                screen.substr(boxes) + report.substr(entry));
 }
+// The report named as the regular file that the standard input reads is refused as well, though a
+// database file is named and the standard input is never read: the file is left as it was.
+TEST(ReportIsStandardInput, IsRefusedWith5AndTheFileIsLeftAsItWas) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.dat"), School);
+  WriteFileBytes(dir.File("rep.txt"), Before);
+  ProgramRun run = RunRedirected(dir, "rep.txt", "<rep.txt");
+  ASSERT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.ExitCode, 5);
+  EXPECT_TRUE(ReadFileBytes(dir.File("rep.txt")) == Before);
+  EXPECT_EQ(ReadFileBytes(dir.File("in.dat")), School);
+}
 }  // namespace
