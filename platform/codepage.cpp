@@ -22,12 +22,16 @@ constexpr uint16_t SmallODoubleAcute = 0x0151;
 constexpr uint8_t GeneratedCapitalAByte = 0x8F;
 constexpr uint16_t CapitalAAcute = 0x00C1;
 
-CodePage Current = CodePage::Analyser852;
-bool TablesBuilt = false;
-Glyph Glyphs[256];
-// The code point of each byte as the code page itself defines it (0 for the control bytes), for
-// the way back from typed text.
-uint32_t NativeCodePoints[256];
+// The run's code page and its tables, built at the first use.
+struct TCodePageTables {
+  CodePage Current = CodePage::Analyser852;
+  bool Built = false;
+  Glyph Glyphs[256];
+  // The code point of each byte as the code page itself defines it (0 for the control bytes),
+  // for the way back from typed text.
+  uint32_t NativeCodePoints[256];
+};
+TCodePageTables Tables;
 
 Glyph EncodeUtf8(uint32_t codePoint) {
   Glyph glyph = {};
@@ -51,7 +55,7 @@ Glyph EncodeUtf8(uint32_t codePoint) {
 void FillUpperHalf(const char* iconvName) {
   iconv_t converter = iconv_open("UTF-8", iconvName);
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    NativeCodePoints[byte] = '?';
+    Tables.NativeCodePoints[byte] = '?';
     if (converter == reinterpret_cast<iconv_t>(-1)) continue;
     char in[1] = {static_cast<char>(byte)};
     char out[4] = {};
@@ -65,28 +69,30 @@ void FillUpperHalf(const char* iconvName) {
     }
     uint32_t codePoint = 0;
     if (DecodeUtf8(std::string_view(out, sizeof out - outLeft), codePoint) > 0) {
-      NativeCodePoints[byte] = codePoint;
+      Tables.NativeCodePoints[byte] = codePoint;
     }
   }
   if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
 }
 
 void BuildTables() {
-  for (int byte = 0; byte < 0x20; ++byte) NativeCodePoints[byte] = 0;
-  for (int byte = 0x20; byte < 0x7F; ++byte) NativeCodePoints[byte] = static_cast<uint32_t>(byte);
-  NativeCodePoints[0x7F] = 0;
-  FillUpperHalf(Current == CodePage::Generator437 ? "IBM437" : "IBM852");
+  for (int byte = 0; byte < 0x20; ++byte) Tables.NativeCodePoints[byte] = 0;
+  for (int byte = 0x20; byte < 0x7F; ++byte)
+    Tables.NativeCodePoints[byte] = static_cast<uint32_t>(byte);
+  Tables.NativeCodePoints[0x7F] = 0;
+  FillUpperHalf(Tables.Current == CodePage::Generator437 ? "IBM437" : "IBM852");
 
-  for (int byte = 0; byte < 256; ++byte) Glyphs[byte] = EncodeUtf8(NativeCodePoints[byte]);
-  for (int byte = 0; byte < 0x20; ++byte) Glyphs[byte] = EncodeUtf8(ControlPictures[byte]);
-  Glyphs[0x7F] = EncodeUtf8(DeletePicture);
-  Glyphs[GeneratedSmallOByte] = EncodeUtf8(SmallODoubleAcute);
-  Glyphs[GeneratedCapitalAByte] = EncodeUtf8(CapitalAAcute);
-  TablesBuilt = true;
+  for (int byte = 0; byte < 256; ++byte)
+    Tables.Glyphs[byte] = EncodeUtf8(Tables.NativeCodePoints[byte]);
+  for (int byte = 0; byte < 0x20; ++byte) Tables.Glyphs[byte] = EncodeUtf8(ControlPictures[byte]);
+  Tables.Glyphs[0x7F] = EncodeUtf8(DeletePicture);
+  Tables.Glyphs[GeneratedSmallOByte] = EncodeUtf8(SmallODoubleAcute);
+  Tables.Glyphs[GeneratedCapitalAByte] = EncodeUtf8(CapitalAAcute);
+  Tables.Built = true;
 }
 
 void EnsureTables() {
-  if (!TablesBuilt) BuildTables();
+  if (!Tables.Built) BuildTables();
 }
 
 // The byte shown with this glyph: the code page's own byte first, then the two bytes that
@@ -94,7 +100,7 @@ void EnsureTables() {
 int FindByte(uint32_t codePoint) {
   if (codePoint == 0) return -1;
   for (int byte = 0x20; byte < 256; ++byte) {
-    if (NativeCodePoints[byte] == codePoint) return byte;
+    if (Tables.NativeCodePoints[byte] == codePoint) return byte;
   }
   if (codePoint == SmallODoubleAcute) return GeneratedSmallOByte;
   if (codePoint == CapitalAAcute) return GeneratedCapitalAByte;
@@ -103,13 +109,13 @@ int FindByte(uint32_t codePoint) {
 }  // namespace
 
 void SelectCodePage(CodePage codePage) {
-  Current = codePage;
+  Tables.Current = codePage;
   BuildTables();
 }
 
 std::string_view GlyphOf(uint8_t byte) {
   EnsureTables();
-  return std::string_view(Glyphs[byte].Bytes, Glyphs[byte].Length);
+  return std::string_view(Tables.Glyphs[byte].Bytes, Tables.Glyphs[byte].Length);
 }
 
 std::string_view ShownOnTerminal(uint8_t byte, LineEndFold& lineEnd) {
@@ -162,7 +168,7 @@ int CodePageToUtf8(std::string_view text, char* out, int capacity) {
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);
     // Control bytes of a name go to the system as they are; only letters need converting.
-    Glyph glyph = byte < 0x80 ? Glyph{{c}, 1} : Glyphs[byte];
+    Glyph glyph = byte < 0x80 ? Glyph{{c}, 1} : Tables.Glyphs[byte];
     if (length + glyph.Length > capacity) break;
     std::memcpy(out + length, glyph.Bytes, glyph.Length);
     length += glyph.Length;

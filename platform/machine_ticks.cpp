@@ -74,8 +74,11 @@ itimerval IntervalPeriod(long firstNs) {
 
 // The clock that runs, once started: a timer of the program's own, or the process's.
 enum class Clock : uint8_t { None, OwnTimer, IntervalTimer };
-Clock Running = Clock::None;
-timer_t OwnTimer;
+struct TTickClock {
+  Clock Running = Clock::None;
+  timer_t Timer;  // the program's own, when it runs
+};
+TTickClock TickClock;
 
 bool StartThreadTimer(long firstNs) {
   sigevent event = {};
@@ -83,10 +86,10 @@ bool StartThreadTimer(long firstNs) {
   event.sigev_signo = TickSignal;
   event.sigev_value.sival_int = TickSignalValue;
   event._sigev_un._tid = gettid();  // glibc's name for sigev_notify_thread_id
-  if (timer_create(CLOCK_MONOTONIC, &event, &OwnTimer) != 0) return false;
+  if (timer_create(CLOCK_MONOTONIC, &event, &TickClock.Timer) != 0) return false;
   itimerspec period = Period(firstNs);
-  if (timer_settime(OwnTimer, 0, &period, nullptr) != 0) return false;
-  Running = Clock::OwnTimer;
+  if (timer_settime(TickClock.Timer, 0, &period, nullptr) != 0) return false;
+  TickClock.Running = Clock::OwnTimer;
   return true;
 }
 
@@ -110,13 +113,13 @@ bool StartProcessTimer(long firstNs) {
   sigpending(&pending);
   if (started && !sigismember(&pending, TickSignal)) TickSignalFromIntervalTimer();
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  if (started) Running = Clock::IntervalTimer;
+  if (started) TickClock.Running = Clock::IntervalTimer;
   return started;
 }
 }  // namespace
 
 void StartTimerTicks() {
-  if (Running != Clock::None) return;
+  if (TickClock.Running != Clock::None) return;
   StoreTicks(LocalMsSinceMidnight() / TickMs);
   if (!CatchTickSignal(Advance)) return;
   if (!StartThreadTimer(TickNs)) StartProcessTimer(TickNs);
@@ -124,10 +127,10 @@ void StartTimerTicks() {
 
 void PlaceTickEdges() {
   TickEdgesPlaced.store(true, std::memory_order_relaxed);
-  if (Running == Clock::OwnTimer) {
+  if (TickClock.Running == Clock::OwnTimer) {
     itimerspec period = Period(FirstEdgeNs);
-    timer_settime(OwnTimer, 0, &period, nullptr);
-  } else if (Running == Clock::IntervalTimer) {
+    timer_settime(TickClock.Timer, 0, &period, nullptr);
+  } else if (TickClock.Running == Clock::IntervalTimer) {
     itimerval period = IntervalPeriod(FirstEdgeNs);
     setitimer(ITIMER_REAL, &period, nullptr);
   }

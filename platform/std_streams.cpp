@@ -15,14 +15,15 @@
 namespace {
 constexpr int StreamBufferSize = 65536;
 
+// The standard input's bytes read ahead, and whether its end has been met.
 struct StreamBuffer {
   char Bytes[StreamBufferSize];
   int Start = 0;
   int End = 0;
+  bool Ended = false;
 };
 
 StreamBuffer In;
-bool InputEnded = false;
 
 // 0 once the standard input can be read, Interrupted, or -1 when it cannot be watched.
 int AwaitReadable() {
@@ -33,7 +34,7 @@ int AwaitReadable() {
 
 // 1 with bytes in the buffer, 0 at the end of the input, or Interrupted.
 int FillInput() {
-  if (InputEnded) return 0;
+  if (In.Ended) return 0;
   if (BeforeStandardInputRead != nullptr) BeforeStandardInputRead();
   for (;;) {
     ssize_t got = ::read(0, In.Bytes, StreamBufferSize);
@@ -49,7 +50,7 @@ int FillInput() {
       if (waited == 0) continue;
       if (waited == Interrupted) return Interrupted;
     }
-    InputEnded = true;
+    In.Ended = true;
     return 0;
   }
 }
