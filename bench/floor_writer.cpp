@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/write_all_plainly.h"
+
 namespace {
 constexpr size_t BufferSize = 128 * 1024;
 
@@ -51,16 +53,6 @@ bool Map(const char* path, Source& source) {
   return true;
 }
 
-bool WriteAll(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, bytes, size);
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 struct Sink {
   int Fd;
   char* Buffer;
@@ -69,7 +61,7 @@ struct Sink {
 };
 
 void Flush(Sink& sink) {
-  sink.Ok = WriteAll(sink.Fd, sink.Buffer, sink.Used) && sink.Ok;
+  sink.Ok = WriteAllPlainly(sink.Fd, sink.Buffer, sink.Used) && sink.Ok;
   sink.Used = 0;
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "bench/screen_preamble.h"
+#include "bench/write_all_plainly.h"
 #include "schoolgen/personal_id.h"
 #include "schoolgen/whole_names.h"
 
@@ -24,20 +25,10 @@ constexpr size_t StudentMost = 128;  // more than a student's bytes in either bu
 alignas(64) char FileBuffer[FileBufferSize + StudentMost];
 alignas(64) char ScreenBuffer[ScreenBufferSize + StudentMost];
 
-bool WriteAll(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, bytes, size);
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // A full buffer out, and the bytes past its end moved to its start.
 bool PutOutFull(int fd, char* buffer, size_t size, char*& end) {
   if (end < buffer + size) return true;
-  bool ok = WriteAll(fd, buffer, size);
+  bool ok = WriteAllPlainly(fd, buffer, size);
   size_t over = static_cast<size_t>(end - buffer) - size;
   std::memcpy(buffer, buffer + size, over);
   end = buffer + over;
@@ -114,8 +105,8 @@ bool WriteStudents(long count, int fd) {
       number = NumberWord(at + 1, width);
     }
   }
-  ok = WriteAll(fd, FileBuffer, static_cast<size_t>(file - FileBuffer)) && ok;
-  return WriteAll(1, ScreenBuffer, static_cast<size_t>(screen - ScreenBuffer)) && ok;
+  ok = WriteAllPlainly(fd, FileBuffer, static_cast<size_t>(file - FileBuffer)) && ok;
+  return WriteAllPlainly(1, ScreenBuffer, static_cast<size_t>(screen - ScreenBuffer)) && ok;
 }
 }  // namespace
 
@@ -133,6 +124,6 @@ int main(int argc, char** argv) {
   if (fd < 0) return 1;
   char head[16];
   int length = std::snprintf(head, sizeof head, "%ld\r\n", count);
-  bool ok = WriteAll(fd, head, static_cast<size_t>(length)) && WriteStudents(count, fd);
+  bool ok = WriteAllPlainly(fd, head, static_cast<size_t>(length)) && WriteStudents(count, fd);
   return close(fd) == 0 && ok ? 0 : 1;
 }

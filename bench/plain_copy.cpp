@@ -9,26 +9,18 @@
 
 #include <cstdio>
 
+#include "bench/write_all_plainly.h"
+
 namespace {
 constexpr size_t BufferSize = 128 * 1024;
 alignas(4096) char Buffer[BufferSize];
-
-bool WriteAll(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, bytes, size);
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 bool Copy(const char* path, int out) {
   int in = open(path, O_RDONLY);
   if (in < 0) return false;
   ssize_t got;
   while ((got = read(in, Buffer, BufferSize)) > 0) {
-    if (!WriteAll(out, Buffer, static_cast<size_t>(got))) break;
+    if (!WriteAllPlainly(out, Buffer, static_cast<size_t>(got))) break;
   }
   return close(in) == 0 && got == 0;
 }
