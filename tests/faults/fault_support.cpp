@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,13 +18,38 @@
 
 extern char** environ;
 
-namespace {
 void SleepMs(int ms) {
   timespec pause = {0, ms * 1000000L};
   nanosleep(&pause, nullptr);
 }
 
-}  // namespace
+PseudoTerminal::PseudoTerminal() {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+    throw std::runtime_error("no pseudo-terminal");
+  name_ = ptsname(master_);
+  slave_ = open(name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  winsize size = {25, 80, 0, 0};
+  ioctl(slave_, TIOCSWINSZ, &size);
+  tcgetattr(slave_, &found_);
+}
+
+PseudoTerminal::~PseudoTerminal() {
+  close(slave_);
+  CloseMaster();
+}
+
+void PseudoTerminal::CloseMaster() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+bool PseudoTerminal::ModeAsFound() const {
+  termios now = {};
+  tcgetattr(slave_, &now);
+  return now.c_lflag == found_.c_lflag && now.c_iflag == found_.c_iflag &&
+         now.c_cc[VMIN] == found_.c_cc[VMIN];
+}
 
 const StopSignal StopSignals[3] = {
     {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"break key", SIGINT, 255}};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <string_view>
@@ -67,3 +68,29 @@ extern const StopSignal StopSignals[3];
 
 // A well-formed database file of `count` students in CR LF lines.
 std::string DatabaseOf(int count);
+
+// The pause between two looks of a poll.
+void SleepMs(int ms);
+
+// A pseudo-terminal of the test's, 80 x 25, with the mode it was found in: the program gets
+// the terminal's own end by its name, the test keeps the other.
+class PseudoTerminal {
+ public:
+  PseudoTerminal();
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+  const std::string& Name() const { return name_; }
+  // The test's end; -1 once closed.
+  int Master() const { return master_; }
+  // The terminal window goes away: the terminal hangs up.
+  void CloseMaster();
+  // Whether the terminal's mode is as it was found.
+  bool ModeAsFound() const;
+
+ private:
+  std::string name_;
+  int master_ = -1;
+  int slave_ = -1;
+  termios found_ = {};
+};

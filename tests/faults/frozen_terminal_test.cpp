@@ -18,11 +18,6 @@
 namespace {
 const std::string Generator = SCHOOLGEN_PATH;
 
-void Pause(long ms) {
-  timespec pause = {0, ms * 1000000};
-  nanosleep(&pause, nullptr);
-}
-
 char ProcessState(pid_t pid) {
   std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
@@ -34,14 +29,7 @@ char ProcessState(pid_t pid) {
 class UnreadTerminal {
  public:
   UnreadTerminal(const std::string& workDir, const std::string& typed) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-      throw std::runtime_error("no pseudo-terminal");
-    std::string name = ptsname(master_);
-    slave_ = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    winsize size = {25, 80, 0, 0};
-    ioctl(slave_, TIOCSWINSZ, &size);
-    tcgetattr(slave_, &found_);
+    const std::string& name = terminal_.Name();
     pid_ = fork();
     if (pid_ == 0) {
       // As a user's shell starts it: no signal blocked or ignored (a test runner may have some).
@@ -60,7 +48,7 @@ class UnreadTerminal {
       execl(Generator.c_str(), Generator.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    if (write(master_, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+    if (write(terminal_.Master(), typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
       throw std::runtime_error("typing failed");
   }
   ~UnreadTerminal() {
@@ -68,8 +56,6 @@ class UnreadTerminal {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    close(slave_);
-    close(master_);
   }
 
   // Polls until the program sleeps with the terminal's buffer full of what it wrote.
@@ -77,10 +63,10 @@ class UnreadTerminal {
     int asleep = 0;
     for (int tries = static_cast<int>(seconds * 100); tries > 0; --tries) {
       int unread = 0;
-      ioctl(master_, FIONREAD, &unread);
+      ioctl(terminal_.Master(), FIONREAD, &unread);
       asleep = ProcessState(pid_) == 'S' && unread >= 1024 ? asleep + 1 : 0;
       if (asleep >= 30) return true;
-      Pause(10);
+      SleepMs(10);
     }
     return false;
   }
@@ -93,23 +79,16 @@ class UnreadTerminal {
         ended_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
-      Pause(10);
+      SleepMs(10);
     }
     return -1;
   }
 
-  bool ModeAsFound() const {
-    termios now = {};
-    tcgetattr(slave_, &now);
-    return now.c_lflag == found_.c_lflag && now.c_iflag == found_.c_iflag &&
-           now.c_cc[VMIN] == found_.c_cc[VMIN];
-  }
+  bool ModeAsFound() const { return terminal_.ModeAsFound(); }
   pid_t Pid() const { return pid_; }
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
-  termios found_ = {};
+  PseudoTerminal terminal_;
   pid_t pid_ = -1;
   bool ended_ = false;
 };

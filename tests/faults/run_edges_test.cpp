@@ -34,11 +34,6 @@ struct Inherited {
   bool ErrorToTty = false;       // the standard error as /dev/tty
 };
 
-void Pause(long ms) {
-  timespec pause = {0, ms * 1000000};
-  nanosleep(&pause, nullptr);
-}
-
 // Runs in the program's process, after fork and before exec.
 void TakeOn(const Inherited& inherited, const std::string& terminalName) {
   sigset_t mask;
@@ -64,14 +59,7 @@ class ProgramAtTerminal {
  public:
   ProgramAtTerminal(const TempDir& dir, const std::vector<std::string>& args,
                     const Inherited& inherited, const std::string& program = Analyser) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-      throw std::runtime_error("no pseudo-terminal");
-    std::string name = ptsname(master_);
-    slave_ = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    winsize size = {25, 80, 0, 0};
-    ioctl(slave_, TIOCSWINSZ, &size);
-    tcgetattr(slave_, &found_);
+    const std::string& name = terminal_.Name();
     int pidPipe[2];
     if (pipe2(pidPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> argv = {program};
@@ -80,7 +68,7 @@ class ProgramAtTerminal {
     leader_ = fork();
     if (leader_ == 0) {
       // The terminal's other end is the test's alone: closing it must hang the terminal up.
-      close(master_);
+      close(terminal_.Master());
       for (int caught : {SIGTERM, SIGHUP, SIGINT, SIGALRM}) signal(caught, SIG_DFL);
       setsid();
       int terminal = open(name.c_str(), O_RDWR);
@@ -110,8 +98,6 @@ class ProgramAtTerminal {
       if (program_ > 0) kill(program_, SIGKILL);
       waitpid(leader_, nullptr, 0);
     }
-    close(slave_);
-    if (master_ >= 0) close(master_);
   }
 
   // Polls what the terminal shows until it holds `text`.
@@ -119,7 +105,7 @@ class ProgramAtTerminal {
     for (int tries = static_cast<int>(seconds * 100); tries > 0; --tries) {
       Drain();
       if (shown_.find(text) != std::string::npos) return true;
-      Pause(10);
+      SleepMs(10);
     }
     return false;
   }
@@ -131,15 +117,12 @@ class ProgramAtTerminal {
   }
 
   void Type(const std::string& keys) {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+    if (write(terminal_.Master(), keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
       throw std::runtime_error("typing failed");
   }
   void Signal(int signal) const { kill(program_, signal); }
   // The terminal window goes away.
-  void HangUp() {
-    close(master_);
-    master_ = -1;
-  }
+  void HangUp() { terminal_.CloseMaster(); }
 
   // The program's exit code (128 + the signal that ended it), or -1 when it has not ended within
   // the time.
@@ -152,34 +135,28 @@ class ProgramAtTerminal {
         Drain();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
-      Pause(10);
+      SleepMs(10);
     }
     return -1;
   }
 
-  bool ModeAsFound() const {
-    termios now = {};
-    tcgetattr(slave_, &now);
-    return now.c_lflag == found_.c_lflag && now.c_iflag == found_.c_iflag &&
-           now.c_cc[VMIN] == found_.c_cc[VMIN];
-  }
+  bool ModeAsFound() const { return terminal_.ModeAsFound(); }
 
  private:
   void Drain() {
-    if (master_ < 0) return;
+    int master = terminal_.Master();
+    if (master < 0) return;
     char buffer[4096];
     for (;;) {
-      pollfd ready = {master_, POLLIN, 0};
+      pollfd ready = {master, POLLIN, 0};
       if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) return;
-      ssize_t got = read(master_, buffer, sizeof buffer);
+      ssize_t got = read(master, buffer, sizeof buffer);
       if (got <= 0) return;
       shown_.append(buffer, static_cast<size_t>(got));
     }
   }
 
-  int master_ = -1;
-  int slave_ = -1;
-  termios found_ = {};
+  PseudoTerminal terminal_;
   pid_t leader_ = -1;
   pid_t program_ = -1;
   bool ended_ = false;

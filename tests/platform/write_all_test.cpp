@@ -18,6 +18,16 @@
 #include "platform/signals.h"
 
 namespace {
+// What a pipe's reading end still gives until its end, which is closed then.
+size_t BytesLeftIn(int readEnd) {
+  size_t arrived = 0;
+  char buffer[4096];
+  for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) > 0;)
+    arrived += static_cast<size_t>(got);
+  close(readEnd);
+  return arrived;
+}
+
 // What one write(2) does: takes at most `Take` bytes, or fails with `Error`, or takes nothing.
 struct Step {
   int Take = 0;
@@ -121,11 +131,7 @@ TEST(RawWriteWhileTheRunEnds, NoWriteAsksForMoreThanAPipeTakesAtOnce) {
     TerminatePending = 0;
     ScriptedFd = -1;
     close(ends[1]);
-    size_t arrived = 0;
-    char buffer[4096];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
-      arrived += static_cast<size_t>(got);
-    close(ends[0]);
+    size_t arrived = BytesLeftIn(ends[0]);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(arrived, size);
     EXPECT_EQ(LargestAsked, c.Largest);
@@ -162,11 +168,7 @@ TEST(WriteWithoutWaiting, FullBlockingPipeIsLeftAtOnce) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer waited";
     close(ends[1]);
-    size_t arrived = 0;
-    char buffer[4096];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
-      arrived += static_cast<size_t>(got);
-    close(ends[0]);
+    size_t arrived = BytesLeftIn(ends[0]);
     EXPECT_EQ(arrived, before + (full ? 0 : line.size()));
   }
 }
