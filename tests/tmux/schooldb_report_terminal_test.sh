@@ -8,10 +8,10 @@ cd "$TMUX_WORK"
 cp "${FIXTURES:?the fixtures}/school5.dat" in.dat
 
 # Runs the analyser over in.dat with the report named $1 (as the shell in the pane expands it),
-# answers every box and key wait, and leaves the last screen in $2.
+# answers every box and key wait, and leaves the last screen in $2. The ages are of a fixed date.
 run_with_report() {
   local report=$1 screen=$2
-  tmux_run bash -c "exec $(printf '%q' "$schooldb") in.dat $report"
+  tmux_run "${on_fixed_date[@]}" bash -c "exec $(printf '%q' "$schooldb") in.dat $report"
   wait_for 'File-Input: "in.dat"!!!'
   tmux_keys Enter
   wait_for 'File-Output: '
