@@ -1,6 +1,7 @@
 // A yardstick for the generator's speed beside the floor (floor_writer.cpp): the same bytes, file
-// and screen, made by the same name and number routines but written through stdio buffers
-// (fwrite, with the fields padded by hand), with no channels, no console and no checks.
+// and screen, made by the tests' one-call name and number (each choice made plainly, one draw at a
+// time) and written through stdio buffers (fwrite, with the fields padded by hand), with no
+// channels, no console and no checks.
 // Usage: plain_writer COUNT FILE (the screen is the standard output).
 #include <charconv>
 #include <cstdio>

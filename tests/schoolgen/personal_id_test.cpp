@@ -84,4 +84,41 @@ TEST(RandomPersonalId, DatesExistAndFillTheirMonths) {
   for (int month = 1; month <= 12; ++month) EXPECT_EQ(longestDay[month], Expected[month]) << month;
   for (int year = 0; year < 100; ++year) EXPECT_TRUE(sawYear[year]) << year;
 }
+
+// The generator's number for the draws from `start` against the one the reference makes from
+// the rules: its digits and the state after it.
+testing::AssertionResult IsTheReferenceNumber(char sexChar, uint32_t start) {
+  char drawn[PersonalIdLength];
+  PutPersonalId(drawn, DrawPersonalId(sexChar, start));
+  RandomState = start;
+  BoundedText<PersonalIdLength> reference = NewId(sexChar);
+  if (std::string(drawn, PersonalIdLength) != reference.View()) {
+    return testing::AssertionFailure()
+           << std::string(drawn, PersonalIdLength) << " instead of " << reference.View();
+  }
+  if (StateAfter<PersonalIdDraws>(start) != RandomState) {
+    return testing::AssertionFailure() << reference.View() << ": other draws than the reference's";
+  }
+  return testing::AssertionSuccess();
+}
+
+// From every state of a long run, for either sex: every month and its last days come up.
+TEST(GeneratorPersonalId, EveryStateOfARunGivesTheReferenceNumber) {
+  uint32_t state = 0;
+  for (int i = 0; i < 300000; ++i) {
+    char sex = i % 2 == 0 ? '1' : '2';
+    ASSERT_TRUE(IsTheReferenceNumber(sex, state)) << "start " << state;
+    NextRandomState(state);
+  }
+}
+
+// Each of the five draws made from the lowest and from the highest state.
+TEST(GeneratorPersonalId, TheEndsOfEveryDrawGiveTheReferenceNumber) {
+  for (int draw = 1; draw <= PersonalIdDraws; ++draw) {
+    for (uint32_t state : {0u, 0xFFFFFFFFu}) {
+      EXPECT_TRUE(IsTheReferenceNumber('2', StateBefore(state, draw)))
+          << "state " << state << " at draw " << draw;
+    }
+  }
+}
 }  // namespace

@@ -1,6 +1,7 @@
-// The random name and personal number made one call at a time from the generator's draws, each
-// taking its draws from the random source: what the tests check the draws and the whole names
-// against, and what the benchmarks' plain writer calls. The generator itself draws in place.
+// The random name and personal number made one call at a time, straight from the draws' rules:
+// only the random source's draws and the name tables are the generator's, every choice and every
+// byte is made here plainly. What the tests check the generator's own draws and whole names
+// against, and what the benchmarks' plain writer calls.
 #pragma once
 
 #include "runtime/bounded_text.h"
