@@ -223,6 +223,29 @@ const Example Examples[] = {
        "Legidősb lány: Katona Ágnes (25903052681)\n  Kora:67\n\n"
        "Legidősb fiú: nincs"}},
      {{"jelentes.txt", 15}}},
+    {"README: everyday tasks with a school of 30",
+     "README.md",
+     {{"rm -f adat.dat; printf 'adat\\n30\\n' | setsid -w build/schoolgen >/dev/null", "", 0, true,
+       true, "", "", true},
+      {"setsid -w build/schooldb adat.dat jelentes.txt </dev/null >iskola.txt"},
+      {"grep -c '(' iskola.txt", "", 0, false, true, "", "30", true},
+      {"tr '\\223\\217' '\\213\\265' <adat.dat | iconv -f CP852 -t UTF-8 | tr -d '\\r' | tail -n "
+       "+2 "
+       "| paste -d';' - - >adat.csv"},
+      {"head -n 2 adat.csv; wc -l <adat.csv", "", 0, false, true, "",
+       "Nagy Ferencné;22604053722\nBalogh Gyulané;28004283679\n30", true},
+      {"tr '\\223\\217' '\\213\\265' <jelentes.txt | iconv -f CP852 -t UTF-8 | tr -d '\\r' | fold "
+       "-s "
+       "-w 80 >jelentes-80.txt"},
+      {"awk 'length > 80' jelentes-80.txt; grep -c 'Személyi' jelentes-80.txt", "", 0, false, true,
+       "", "30", true},
+      {"grep 'Pintér' adat.dat", "", 1, false},
+      {"tr '\\223\\217' '\\213\\265' <adat.dat | iconv -f CP852 -t UTF-8 | tr -d '\\r' | grep -A1 "
+       "'Pintér'",
+       "", 0, false, true, "", "Pintér Sándor\n12402252873\n--\nPintér Sándor\n15205198743"},
+      {"tr '\\223\\217' '\\213\\265' <jelentes.txt | iconv -f CP852 -t ISO-8859-2 | tr -d '\\r'",
+       "", 0, false, false, "", "Legid\xF5sb l\xE1ny: "}},
+     {{"adat.dat", 61}, {"adat.csv", 0}, {"jelentes-80.txt", 0}}},
     {"schoolgen(1): with no terminal, run twice",
      "man/schoolgen.1",
      {{"printf 'adat\\n3\\n' | setsid -w schoolgen >/dev/null"},
