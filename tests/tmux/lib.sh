@@ -21,7 +21,9 @@
 #   fail MESSAGE             report, show the pane and end the test
 #   "${on_fixed_date[@]}" CMD...     CMD with its clock started at 2026-06-01 12:00 (faketime
 #                            preloaded into CMD alone), for screens that show an age
-# Needs no controlling terminal: it works under `setsid -w bash test.sh` and in CI.
+# Needs no controlling terminal: it works under `setsid -w bash test.sh` and in CI. However the
+# test ends (a failure, a termination), and before each fresh pane, nothing that ran in a pane is
+# left running.
 
 TMUX_WORK=$(mktemp -d "${TMPDIR:-/tmp}/school-tmux.XXXXXX")
 TMUX_SOCKET="school-$$-$RANDOM"
@@ -39,8 +41,34 @@ on_fixed_date=(env 'LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1' 'FAKETIME=@2
 
 tmux_cmd() { tmux -L "$TMUX_SOCKET" -f "$TMUX_WORK/tmux.conf" "$@"; }
 
+# Each pane's process is the leader of a session that holds everything run in it: the program,
+# the shell and its jobs.
+TMUX_PANE_SESSIONS=()
+
+# Ends what is still running in the panes' sessions: a job that is stopped, or that spins on in a
+# failing run, outlives its pane and the tmux server. A termination (with SIGCONT, for a stopped
+# job) first, then SIGKILL for what is left after a short grace.
+end_pane_sessions() {
+  local session left tries
+  for session in "${TMUX_PANE_SESSIONS[@]}"; do
+    left=$(pgrep -s "$session") || continue
+    # shellcheck disable=SC2086 # one process id a word
+    kill -TERM $left 2>/dev/null
+    # shellcheck disable=SC2086
+    kill -CONT $left 2>/dev/null
+    for ((tries = 50; tries > 0; --tries)); do
+      left=$(pgrep -s "$session") || break
+      sleep 0.02
+    done
+    # shellcheck disable=SC2086
+    [ -z "$left" ] || kill -KILL $left 2>/dev/null
+  done
+  TMUX_PANE_SESSIONS=()
+}
+
 tmux_cleanup() {
   tmux_cmd kill-server >/dev/null 2>&1
+  end_pane_sessions
   rm -rf "$TMUX_WORK"
 }
 trap tmux_cleanup EXIT
@@ -85,6 +113,7 @@ tmux_start() {
     tmux_cmd kill-server >/dev/null 2>&1
     sleep 0.2
   done
+  TMUX_PANE_SESSIONS+=("$(tmux_cmd display-message -p -t test '#{pane_pid}')")
 }
 
 # An interactive shell with job control and no line editing (so the terminal stays in the mode
@@ -228,5 +257,6 @@ expect_stty_kept() {
 # Ends the pane and its program.
 tmux_stop() {
   tmux_cmd kill-session -t test >/dev/null 2>&1
+  end_pane_sessions
   rm -f "$TMUX_WORK/exit" "$TMUX_WORK/pid" "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after"
 }
