@@ -1,7 +1,9 @@
 # A job stopped by Ctrl-Z and then ended from the shell (`kill %1` sends the signal and SIGCONT)
 # ends as that signal at once, though the terminal now belongs to the shell: the stop already gave
 # the terminal back, so the way out leaves it alone instead of waiting to own it again. Each
-# program, at a key wait, for the signals that the shell sends on with SIGCONT.
+# program, at a key wait: a termination or a hang-up, which the shell sends on with SIGCONT and
+# the run's own end takes, and any other ending signal, sent on with SIGCONT by hand, which the
+# terminal's put back meets in the signal's handler.
 source "$(dirname "$0")/lib.sh"
 schooldb=${SCHOOLDB:?the analyser}
 schoolgen=${SCHOOLGEN:?the generator}
@@ -19,7 +21,14 @@ cases=(
   "schoolgen Tudnival HUP 129 stopped"
   "schooldb File-Input TERM 143 background"
   "schoolgen Tudnival HUP 129 background"
+  "schooldb File-Input USR1 138 stopped"
+  "schoolgen Tudnival USR1 138 stopped"
+  "schooldb File-Input USR1 138 background"
 )
+# How the shell tells the job's end: the run ends on a termination or a hang-up with the exit code
+# 128 + the signal; any other ending signal ends the process itself.
+shell_tells() { if [ "$1" = USR1 ]; then echo "User defined signal 1"; else echo "Exit $2"; fi; }
+continued() { case $1 in TERM | HUP) ;; *) echo "; kill -CONT %1" ;; esac; }
 job_state() { awk '{print $3}' "/proc/$1/stat" 2>/dev/null; }
 job_stopped() { [ "$(job_state "$1")" = T ]; }
 # Ended: gone, or a zombie that the shell has not yet waited for.
@@ -45,7 +54,7 @@ for case in "${cases[@]}"; do
     if [ "$program" = schooldb ]; then wait_for "schooldb school.dat &"; else wait_for "schoolgen &"; fi
     wait_until "the $program sent on in the background stopped again" job_stopped "$job"
   fi
-  tmux_type "kill -$signal %1"
+  tmux_type "kill -$signal %1$(continued "$signal")"
   tmux_keys Enter
   wait_until "the $how $program ended on SIG$signal" job_ended "$job"
   # How the job ended: a zombie that the shell has not yet taken in (a loaded machine) tells it
@@ -57,7 +66,7 @@ for case in "${cases[@]}"; do
   else
     tmux_type "jobs"
     tmux_keys Enter
-    wait_for "Exit $code"
+    wait_for "$(shell_tells "$signal" "$code")"
   fi
   stty -g <"$tty" | cmp -s - "$TMUX_WORK/shell.mode" ||
     fail "$program $how, then SIG$signal: the shell's mode changed"
