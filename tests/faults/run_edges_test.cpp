@@ -183,7 +183,7 @@ class RunEdgesTest : public ::testing::Test {
 
 namespace {
 struct MaskCase {
-  const char* Name;
+  std::string Name;
   Inherited Start;
   int Signal;        // sent at the first key wait (0: Ctrl-C typed)
   int ExpectedCode;  // the run's exit code
@@ -206,13 +206,25 @@ Inherited NoTimerOfItsOwn() {
   return start;
 }
 
-const MaskCase MaskCases[] = {
-    {"AlarmBlockedThenTerminated", Blocking(true), SIGTERM, 128 + SIGTERM},
-    {"AllBlockedThenHungUpOn", Blocking(false), SIGHUP, 128 + SIGHUP},
-    {"AllBlockedThenInterrupted", Blocking(false), SIGINT, 255},
-    {"AllBlockedThenCtrlCTyped", Blocking(false), 0, 255},
-    {"NoTimerOfItsOwnThenTerminated", NoTimerOfItsOwn(), SIGTERM, 128 + SIGTERM},
-};
+// Every real-time signal, whose range the C library knows only at run time, ends the run as its
+// default action would.
+std::vector<MaskCase> MaskCases() {
+  std::vector<MaskCase> cases = {
+      {"AlarmBlockedThenTerminated", Blocking(true), SIGTERM, 128 + SIGTERM},
+      {"AllBlockedThenHungUpOn", Blocking(false), SIGHUP, 128 + SIGHUP},
+      {"AllBlockedThenInterrupted", Blocking(false), SIGINT, 255},
+      {"AllBlockedThenCtrlCTyped", Blocking(false), 0, 255},
+      {"NoTimerOfItsOwnThenTerminated", NoTimerOfItsOwn(), SIGTERM, 128 + SIGTERM},
+  };
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    std::string which = signal == SIGRTMIN   ? "Min"
+                        : signal == SIGRTMAX ? "Max"
+                                             : "MinPlus" + std::to_string(signal - SIGRTMIN);
+    cases.push_back(
+        {"AllBlockedThenSentRealTimeSignal" + which, Blocking(false), signal, 128 + signal});
+  }
+  return cases;
+}
 
 class InheritedMaskTest : public RunEdgesTest, public ::testing::WithParamInterface<MaskCase> {};
 }  // namespace
@@ -231,7 +243,7 @@ TEST_P(InheritedMaskTest, TheRunGetsItsTickAndItsSignals) {
   EXPECT_TRUE(run.ModeAsFound());
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, InheritedMaskTest, ::testing::ValuesIn(MaskCases),
+INSTANTIATE_TEST_SUITE_P(Masks, InheritedMaskTest, ::testing::ValuesIn(MaskCases()),
                          CaseName<MaskCase>);
 
 // --- An alarm inherited through exec ------------------------------------------------------------
