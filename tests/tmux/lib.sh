@@ -4,6 +4,7 @@
 #                            exit code and `stty -g` before and after it
 #   tmux_shell               start an interactive shell (job control) in a fresh pane instead;
 #                            tmux_tty and tmux_shell_job name its terminal and its job
+#   tmux_other_terminal ROWS a second terminal beside the pane, named $OTHER_TTY
 #   tmux_keys KEYS...        tmux send-keys (key names such as Enter, Escape, C-c, Up, F1)
 #   tmux_type TEXT           send TEXT literally (UTF-8 as it stands)
 #   tmux_screen [-e]         the pane's 25 lines (-e: with colours as escape sequences)
@@ -42,15 +43,16 @@ on_fixed_date=(env 'LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1' 'FAKETIME=@2
 tmux_cmd() { tmux -L "$TMUX_SOCKET" -f "$TMUX_WORK/tmux.conf" "$@"; }
 
 # Each pane's process is the leader of a session that holds everything run in it: the program,
-# the shell and its jobs.
+# the shell and its jobs. The test's pane now, and every pane so far.
+TMUX_TEST_SESSION=""
 TMUX_PANE_SESSIONS=()
 
-# Ends what is still running in the panes' sessions: a job that is stopped, or that spins on in a
+# Ends what is still running in the sessions named: a job that is stopped, or that spins on in a
 # failing run, outlives its pane and the tmux server. A termination (with SIGCONT, for a stopped
 # job) first, then SIGKILL for what is left after a short grace.
-end_pane_sessions() {
+end_sessions() {
   local session left tries
-  for session in "${TMUX_PANE_SESSIONS[@]}"; do
+  for session in "$@"; do
     left=$(pgrep -s "$session") || continue
     # shellcheck disable=SC2086 # one process id a word
     kill -TERM $left 2>/dev/null
@@ -63,12 +65,11 @@ end_pane_sessions() {
     # shellcheck disable=SC2086
     [ -z "$left" ] || kill -KILL $left 2>/dev/null
   done
-  TMUX_PANE_SESSIONS=()
 }
 
 tmux_cleanup() {
   tmux_cmd kill-server >/dev/null 2>&1
-  end_pane_sessions
+  end_sessions "${TMUX_PANE_SESSIONS[@]}"
   rm -rf "$TMUX_WORK"
 }
 trap tmux_cleanup EXIT
@@ -113,7 +114,16 @@ tmux_start() {
     tmux_cmd kill-server >/dev/null 2>&1
     sleep 0.2
   done
-  TMUX_PANE_SESSIONS+=("$(tmux_cmd display-message -p -t test '#{pane_pid}')")
+  TMUX_TEST_SESSION=$(tmux_cmd display-message -p -t test '#{pane_pid}')
+  TMUX_PANE_SESSIONS+=("$TMUX_TEST_SESSION")
+}
+
+# A second terminal, 80 x ROWS, that runs nothing and only shows what is written to it: its
+# pane (session "other") lives until the test ends, and its name is left in $OTHER_TTY.
+tmux_other_terminal() {
+  tmux_cmd new-session -d -x 80 -y "$1" -s other 'exec sleep 100000' || fail "no other terminal"
+  TMUX_PANE_SESSIONS+=("$(tmux_cmd display-message -p -t other '#{pane_pid}')")
+  OTHER_TTY=$(tmux_cmd display-message -p -t other '#{pane_tty}')
 }
 
 # An interactive shell with job control and no line editing (so the terminal stays in the mode
@@ -257,6 +267,7 @@ expect_stty_kept() {
 # Ends the pane and its program.
 tmux_stop() {
   tmux_cmd kill-session -t test >/dev/null 2>&1
-  end_pane_sessions
+  [ -z "$TMUX_TEST_SESSION" ] || end_sessions "$TMUX_TEST_SESSION"
+  TMUX_TEST_SESSION=""
   rm -f "$TMUX_WORK/exit" "$TMUX_WORK/pid" "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after"
 }
