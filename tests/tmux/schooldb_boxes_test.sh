@@ -43,4 +43,18 @@ tmux_screen | grep -qF "Futási" && fail "the notice left a trace"
   fail "the entry screen was not restored"
 [ "$(wait_for_exit)" = 100 ] || fail "exit code after the run-time error"
 expect_stty_kept
+
+# The same error with the standard output a file: the screens are still drawn at the terminal,
+# and the error line that the standard error gets there, written once the terminal is put back,
+# is still in sight after the run. The shell's line after the run tells that the pane has taken
+# in everything the run wrote.
+tmux_run bash -c '"$0" short.dat >out.txt; echo "ended with $?"' "$schooldb"
+wait_for 'File-Input: "short.dat"!!!'
+tmux_keys Enter
+wait_for "Futási hiba történt!"
+tmux_keys Enter
+wait_for "ended with 100"
+tmux_screen | grep -qx "Runtime error 100 at [0-9A-F]\{4\}:[0-9A-F]\{4\}\." ||
+  fail "the error line on the standard error is not in sight after the run"
+expect_stty_kept
 exit 0
