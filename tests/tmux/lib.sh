@@ -23,8 +23,7 @@
 #   "${on_fixed_date[@]}" CMD...     CMD with its clock started at 2026-06-01 12:00 (faketime
 #                            preloaded into CMD alone), for screens that show an age
 # Needs no controlling terminal: it works under `setsid -w bash test.sh` and in CI. However the
-# test ends (a failure, a termination), and before each fresh pane, nothing that ran in a pane is
-# left running.
+# test ends (a failure, a termination), nothing that ran in its panes is left running.
 
 TMUX_WORK=$(mktemp -d "${TMPDIR:-/tmp}/school-tmux.XXXXXX")
 TMUX_SOCKET="school-$$-$RANDOM"
@@ -43,33 +42,44 @@ on_fixed_date=(env 'LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1' 'FAKETIME=@2
 tmux_cmd() { tmux -L "$TMUX_SOCKET" -f "$TMUX_WORK/tmux.conf" "$@"; }
 
 # Each pane's process is the leader of a session that holds everything run in it: the program,
-# the shell and its jobs. The test's pane now, and every pane so far.
-TMUX_TEST_SESSION=""
+# the shell and its jobs. Every pane's so far.
 TMUX_PANE_SESSIONS=()
 
-# Ends what is still running in the sessions named: a job that is stopped, or that spins on in a
-# failing run, outlives its pane and the tmux server. A termination (with SIGCONT, for a stopped
-# job) first, then SIGKILL for what is left after a short grace.
-end_sessions() {
-  local session left tries
-  for session in "$@"; do
-    left=$(pgrep -s "$session") || continue
-    # shellcheck disable=SC2086 # one process id a word
-    kill -TERM $left 2>/dev/null
-    # shellcheck disable=SC2086
-    kill -CONT $left 2>/dev/null
-    for ((tries = 50; tries > 0; --tries)); do
-      left=$(pgrep -s "$session") || break
-      sleep 0.02
-    done
-    # shellcheck disable=SC2086
-    [ -z "$left" ] || kill -KILL $left 2>/dev/null
+# Notes the session of the pane TARGET. Only a process id: an empty entry would stand for the
+# test's own session.
+note_pane_session() {
+  local leader
+  leader=$(tmux_cmd display-message -p -t "$1" '#{pane_pid}')
+  [[ $leader =~ ^[1-9][0-9]*$ ]] && TMUX_PANE_SESSIONS+=("$leader")
+}
+
+# Ends what is still running in the panes' sessions: a job that is stopped, or that spins on in
+# a failing run, outlives its pane and the tmux server. A termination (with SIGCONT, for a
+# stopped job) first, then SIGKILL for what is left after a short grace.
+end_pane_sessions() {
+  [ ${#TMUX_PANE_SESSIONS[@]} -gt 0 ] || return 0
+  local sessions left tries
+  sessions=$(IFS=,; echo "${TMUX_PANE_SESSIONS[*]}")
+  # What still runs: a process that has ended (a zombie until it is reaped) is left out.
+  running() { ps -o pid=,stat= -s "$sessions" | awk '$2 !~ /^Z/ { print $1 }'; }
+  left=$(running)
+  [ -n "$left" ] || return 0
+  # shellcheck disable=SC2086 # one process id a word
+  kill -TERM $left 2>/dev/null
+  # shellcheck disable=SC2086
+  kill -CONT $left 2>/dev/null
+  for ((tries = 50; tries > 0; --tries)); do
+    left=$(running)
+    [ -n "$left" ] || return 0
+    sleep 0.02
   done
+  # shellcheck disable=SC2086
+  kill -KILL $left 2>/dev/null
 }
 
 tmux_cleanup() {
   tmux_cmd kill-server >/dev/null 2>&1
-  end_sessions "${TMUX_PANE_SESSIONS[@]}"
+  end_pane_sessions
   rm -rf "$TMUX_WORK"
 }
 trap tmux_cleanup EXIT
@@ -114,15 +124,14 @@ tmux_start() {
     tmux_cmd kill-server >/dev/null 2>&1
     sleep 0.2
   done
-  TMUX_TEST_SESSION=$(tmux_cmd display-message -p -t test '#{pane_pid}')
-  TMUX_PANE_SESSIONS+=("$TMUX_TEST_SESSION")
+  note_pane_session test || fail "no pane's process"
 }
 
 # A second terminal, 80 x ROWS, that runs nothing and only shows what is written to it: its
 # pane (session "other") lives until the test ends, and its name is left in $OTHER_TTY.
 tmux_other_terminal() {
   tmux_cmd new-session -d -x 80 -y "$1" -s other 'exec sleep 100000' || fail "no other terminal"
-  TMUX_PANE_SESSIONS+=("$(tmux_cmd display-message -p -t other '#{pane_pid}')")
+  note_pane_session other || fail "no other terminal's process"
   OTHER_TTY=$(tmux_cmd display-message -p -t other '#{pane_tty}')
 }
 
@@ -267,7 +276,5 @@ expect_stty_kept() {
 # Ends the pane and its program.
 tmux_stop() {
   tmux_cmd kill-session -t test >/dev/null 2>&1
-  [ -z "$TMUX_TEST_SESSION" ] || end_sessions "$TMUX_TEST_SESSION"
-  TMUX_TEST_SESSION=""
   rm -f "$TMUX_WORK/exit" "$TMUX_WORK/pid" "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after"
 }
