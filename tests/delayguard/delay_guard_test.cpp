@@ -1,12 +1,9 @@
 #include "delayguard/delay_guard_steps.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "delayguard/delay_guard.h"
@@ -14,27 +11,6 @@
 #include "runtime/run_start.h"
 
 namespace {
-// Advances the tick count in the background, one tick per period, while it lives.
-class TickDriver {
- public:
-  explicit TickDriver(long periodNs) : thread_([this, periodNs] { Run(periodNs); }) {}
-  ~TickDriver() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  void Run(long periodNs) {
-    while (!stop_) {
-      timespec pause{0, periodNs};
-      nanosleep(&pause, nullptr);
-      FakeMachineSetTicks(ReadTickCount() + 1);
-    }
-  }
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 // The time-slice hook's view of the host: whether it can yield, how often it was asked, and
 // the tick readings the clock shows after each yield.
 struct THost {
@@ -60,8 +36,10 @@ bool ScriptedYield() {
 // Ticks by hand, a scripted host, and the module's state put back afterwards.
 class DelayGuardTest : public ::testing::Test {
  protected:
-  // Enough passes that a busy millisecond lasts some microseconds, so a running clock is seen.
   static constexpr uint32_t PresetLoops = 50000;
+  // A tick of a machine whose calibration finds 1000 loops a millisecond: the count of one tick
+  // with the 27 passes that the calibration's start adds is 55 ms of them.
+  static constexpr uint32_t ThousandLoopsTick = 55 * 1000 - 27;
 
   void SetUp() override {
     savedTrap_ = GetDivideTrap();
@@ -69,12 +47,14 @@ class DelayGuardTest : public ::testing::Test {
     FakeMachineSetTicks(1000);
     Host = THost{};
     FakeMachineOnTimeSlice(ScriptedYield);
+    FakeMachineRunClock(0);
     ProcessorClass = 2;
     LoopsPerMs = 0;
     PrevDivideHandler = nullptr;
   }
   void TearDown() override {
     FakeMachineOnTimeSlice(nullptr);
+    FakeMachineRunClock(0);
     SetDivideTrap(savedTrap_);
     ProcessorClass = savedClass_;
     LoopsPerMs = 0;
@@ -101,14 +81,12 @@ TEST_F(DelayGuardTest, FirstCallCalibratesAndCountsItAs83Ms) {
     uint32_t busyAfterCalibration;
   };
   const Case cases[] = {{1, 0}, {83, 0}, {84, 1}, {90, 7}};
+  FakeMachineRunClock(ThousandLoopsTick);
   for (const Case& c : cases) {
     LoopsPerMs = 0;
     uint32_t busyBefore = BusyMilliseconds;
-    {
-      TickDriver clock(2000000);
-      GuardedDelay(c.ms);
-    }
-    EXPECT_GT(LoopsPerMs, 0u) << c.ms;
+    GuardedDelay(c.ms);
+    EXPECT_EQ(LoopsPerMs, 1000u) << c.ms;
     EXPECT_EQ(BusyMilliseconds - busyBefore, c.busyAfterCalibration) << c.ms;
     EXPECT_EQ(Host.Yields, 0) << c.ms;
   }
@@ -125,40 +103,33 @@ TEST_F(DelayGuardTest, CalibratedCallsDoNotCalibrateAgain) {
   EXPECT_EQ(LoopsPerMs, PresetLoops);
 }
 
-TEST_F(DelayGuardTest, BelowThe80386TheWaitNeverWatchesTheClockNorYields) {
-  LoopsPerMs = PresetLoops;
-  ProcessorClass = 1;
-  uint32_t busyBefore = BusyMilliseconds;
-  {
-    TickDriver clock(20000);
+// A second's wait on a clock that ticks every 55 busy milliseconds, a yield lasting a tick.
+TEST_F(DelayGuardTest, ALongWaitYieldsOnceTheClockMovesOnlyOnAn80386WhoseHostCanYield) {
+  struct Case {
+    const char* name;
+    uint8_t processorClass;
+    bool hostCanYield;
+    int yields;
+    uint32_t busyMs;
+  };
+  const Case cases[] = {
+      // The tick moves in the 55th ms, which is not counted off: 946 ms are left, and 16 yields
+      // of 55 ms bring them under 100, to 66 ms busy.
+      {"an 80386 yields after the first tick and ends busy", 2, true, 16, 55 + 66},
+      {"below the 80386 the wait never watches the clock", 1, true, 0, 1000},
+      {"a host that cannot yield leaves the 946 ms busy", 2, false, 1, 55 + 946},
+  };
+  for (const Case& c : cases) {
+    Host = THost{};
+    Host.Supported = c.hostCanYield;
+    ProcessorClass = c.processorClass;
+    LoopsPerMs = PresetLoops;
+    FakeMachineRunClock(55 * PresetLoops);
+    uint32_t busyBefore = BusyMilliseconds;
     GuardedDelay(1000);
+    EXPECT_EQ(Host.Yields, c.yields) << c.name;
+    EXPECT_EQ(BusyMilliseconds - busyBefore, c.busyMs) << c.name;
   }
-  EXPECT_EQ(BusyMilliseconds - busyBefore, 1000u);
-  EXPECT_EQ(Host.Yields, 0);
-}
-
-TEST_F(DelayGuardTest, OnAn80386ARunningClockLeadsToYielding) {
-  LoopsPerMs = PresetLoops;
-  uint32_t busyBefore = BusyMilliseconds;
-  {
-    TickDriver clock(20000);
-    GuardedDelay(1000);
-  }
-  EXPECT_GT(Host.Yields, 0);
-  EXPECT_LT(BusyMilliseconds - busyBefore, 1000u);
-}
-
-TEST_F(DelayGuardTest, AHostThatCannotYieldLeavesTheRestBusy) {
-  LoopsPerMs = PresetLoops;
-  Host.Supported = false;
-  uint32_t busyBefore = BusyMilliseconds;
-  {
-    TickDriver clock(20000);
-    GuardedDelay(1000);
-  }
-  // One attempt at most; the millisecond in which the clock moved is not counted off.
-  EXPECT_LE(Host.Yields, 1);
-  EXPECT_EQ(BusyMilliseconds - busyBefore, 1000u + static_cast<uint32_t>(Host.Yields));
 }
 
 TEST_F(DelayGuardTest, YieldPhaseCountsTicksBetweenReadings) {
@@ -203,13 +174,11 @@ void EarlierHandler(TDivideFault&) {}
 
 TEST_F(DelayGuardTest, StartTakesTheTrapAndCalibrates) {
   SetDivideTrap(EarlierHandler);
-  {
-    TickDriver clock(2000000);
-    DelayGuardStart();
-  }
+  FakeMachineRunClock(ThousandLoopsTick);
+  DelayGuardStart();
   EXPECT_EQ(GetDivideTrap(), DivideFaultHandler);
   EXPECT_EQ(PrevDivideHandler, EarlierHandler);
-  EXPECT_GT(LoopsPerMs, 0u);
+  EXPECT_EQ(LoopsPerMs, 1000u);
 }
 
 namespace {
