@@ -1,9 +1,11 @@
 // The analyser's ages count from the year of the local calendar, which around New Year's Day is
 // not the year in UTC.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "support/run_program.h"
@@ -14,6 +16,14 @@ std::string SchoolRow(const std::string& name, const std::string& id, int age) {
   char row[96];
   std::snprintf(row, sizeof row, "%40s (%s) %3d\r\n", name.c_str(), id.c_str(), age);
   return row;
+}
+
+// The machine's own seconds, which a run's faked clock is offset from: asked of the kernel, past
+// a faked clock that this test may itself run on.
+long long MachineSeconds() {
+  timespec now{};
+  syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
+  return now.tv_sec;
 }
 }  // namespace
 
@@ -33,7 +43,7 @@ TEST(LocalCalendar, AgesUseTheLocalYearAroundNewYear) {
     options.Env = {std::string("TZ=") + c.Zone};
     // The moment read in the zone, as an offset from now, which no later TZ of a program moves.
     std::string epoch = RunProgram("date", {"-d", c.LocalMoment, "+%s"}, "", options).Stdout;
-    options.FakedClock = std::to_string(std::stoll(epoch) - std::time(nullptr));
+    options.FakedClock = std::to_string(std::stoll(epoch) - MachineSeconds());
     if (options.FakedClock[0] != '-') options.FakedClock.insert(0, "+");
     // The moment must lie in two years, or the case proves nothing (a missing zone is UTC).
     ASSERT_EQ(RunProgram("date", {"+%Y"}, "", options).Stdout, std::to_string(c.LocalYear) + "\n");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/console.h"
 #include "common/test_console.h"
 #include "platform/system_date.h"
@@ -103,10 +105,12 @@ TEST(ShowTable, RowsAlignNameIn40AndAgeIn3) {
   ShowTable(MakeText<255>("Lista"), school.rows, school.count);
   Close(OutFile);
   ASSERT_EQ(Probe(), 0);
-  const std::string age = std::to_string(CurrentYear() - 1985);
+  // The age in 3 columns, whatever the year makes it.
+  char age[16];
+  std::snprintf(age, sizeof age, "%3d", CurrentYear() - 1985);
   EXPECT_EQ(ReadFileBytes(dir.File("table.txt")),
-            std::string(37, ' ') + "Lista\r\n" + std::string(37, ' ') + "Kis (28501011234)  " +
-                age + "\r\n" + forty + " (1x0) " + std::to_string(CurrentYear()) + "\r\n");
+            std::string(37, ' ') + "Lista\r\n" + std::string(37, ' ') + "Kis (28501011234) " + age +
+                "\r\n" + forty + " (1x0) " + std::to_string(CurrentYear()) + "\r\n");
 }
 
 TEST(TElemTable, RowOutsideTheTableIsRunTimeError201) {
