@@ -119,15 +119,25 @@ int FileClose(int fd) {
   return ::close(fd) != 0 && errno != EINTR ? IoCode::DiskWrite : 0;
 }
 
-bool NamesOpenFile(int fd, const char* path) {
-  struct stat named, open;
-  return stat(path, &named) == 0 && fstat(fd, &open) == 0 && SameIdentity(named, open);
+namespace {
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<unsigned long long>(info.st_dev),
+          static_cast<unsigned long long>(info.st_ino), true, S_ISREG(info.st_mode)};
+}
+}  // namespace
+
+FileIdentity IdentityOfOpen(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+FileIdentity IdentityOfName(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 ? IdentityOf(info) : FileIdentity{};
 }
 
 bool OpenFilesSame(int first, int second) {
-  struct stat firstInfo, secondInfo;
-  return fstat(first, &firstInfo) == 0 && fstat(second, &secondInfo) == 0 &&
-         SameIdentity(firstInfo, secondInfo);
+  return SameFile(IdentityOfOpen(first), IdentityOfOpen(second));
 }
 
 bool OpenFilesSameOrOneDevice(int first, int second) {
@@ -136,19 +146,4 @@ bool OpenFilesSameOrOneDevice(int first, int second) {
   return SameIdentity(firstInfo, secondInfo) ||
          (S_ISCHR(firstInfo.st_mode) && S_ISCHR(secondInfo.st_mode) &&
           DeviceBehind(first, firstInfo) == DeviceBehind(second, secondInfo));
-}
-
-namespace {
-bool IsRegularFileOf(int stream, int fd) {
-  struct stat info;
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && OpenFilesSame(stream, fd);
-}
-}  // namespace
-
-bool IsStandardInputFile(int fd) {
-  return IsRegularFileOf(STDIN_FILENO, fd);
-}
-
-bool IsStandardOutputFile(int fd) {
-  return IsRegularFileOf(STDOUT_FILENO, fd);
 }

@@ -34,15 +34,25 @@ int FileRead(int fd, char* buffer, int capacity);
 // 0 or IoCode::DiskWrite when the system reports that written data was lost.
 int FileClose(int fd);
 
-// Whether the open file and the name, or the two open files, are the same file.
-bool NamesOpenFile(int fd, const char* path);
+// A file as the system knows it (its device and inode), whatever name or descriptor reaches it.
+// Known is false where nothing could be asked: no such file, a closed descriptor.
+struct FileIdentity {
+  unsigned long long Device = 0;
+  unsigned long long Inode = 0;
+  bool Known = false;
+  bool Regular = false;  // a regular file, not a device, pipe or socket
+};
+FileIdentity IdentityOfOpen(int fd);
+// The file that `path` (NUL-terminated) leads to, through every link.
+FileIdentity IdentityOfName(const char* path);
+inline bool SameFile(const FileIdentity& first, const FileIdentity& second) {
+  return first.Known && second.Known && first.Device == second.Device &&
+         first.Inode == second.Inode;
+}
+
+// Whether the two open files are the same file.
 bool OpenFilesSame(int first, int second);
 // The same, or one device reached through two nodes (the terminal as /dev/tty and as its own
 // name, told apart by the device the terminal itself names): where a line written to both would
 // be read twice.
 bool OpenFilesSameOrOneDevice(int first, int second);
-// Whether the open file is the regular file that the standard input reads, or that the standard
-// output writes: two writers at offsets of their own overwrite each other there, and a file
-// emptied while it is the input loses what it was to give; a pipe or a device takes both in turn.
-bool IsStandardInputFile(int fd);
-bool IsStandardOutputFile(int fd);

@@ -55,30 +55,32 @@ int FillInput() {
   }
 }
 
-// The lowest free number is taken, which is `fd`, the ones below being held by now.
+// At the start the lowest free number is taken, which is `fd`, the ones below being held by now;
+// an open `fd` is replaced.
 bool HoldWithNull(int fd) {
   int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
   if (opened < 0) return false;
-  if (opened != fd) {
-    dup2(opened, fd);
-    ::close(opened);
-  }
-  return true;
+  if (opened == fd) return true;
+  bool moved = dup2(opened, fd) == fd;
+  ::close(opened);
+  return moved;
 }
 
 // Where /dev/null cannot be opened (a chroot or container with no /dev): one end of a pipe whose
 // other end is closed at once, no file of the user's. Reading it is the end of the input; a write
 // to it is refused as to a closed pipe.
-void HoldWithDeadPipe(int fd) {
+bool HoldWithDeadPipe(int fd) {
   int ends[2];
-  if (pipe(ends) != 0) return;
+  if (pipe(ends) != 0) return false;
   int kept = fd == 0 ? ends[0] : ends[1];
   int other = fd == 0 ? ends[1] : ends[0];
+  bool moved = true;
   if (kept != fd) {
-    dup2(kept, fd);  // when the other end took `fd`, this closes it
+    moved = dup2(kept, fd) == fd;  // when the other end took `fd`, this closes it
     ::close(kept);
   }
   if (other != fd) ::close(other);
+  return moved;
 }
 }  // namespace
 
@@ -89,6 +91,11 @@ void OpenClosedStandardStreams() {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     if (!HoldWithNull(fd)) HoldWithDeadPipe(fd);
   }
+}
+
+void SetStandardStreamAside(int fd) {
+  // Closed as a last resort: a write refused is better than one over the file.
+  if (!HoldWithNull(fd) && !HoldWithDeadPipe(fd)) ::close(fd);
 }
 
 int StdinRead(char* buffer, int capacity) {
@@ -110,10 +117,6 @@ int StdinReadByte() {
     if (filled < 0) return filled;
   }
   return static_cast<unsigned char>(In.Bytes[In.Start++]);
-}
-
-bool NamesStandardInput(const char* path) {
-  return NamesOpenFile(0, path);
 }
 
 bool TypedLinesShowThemselves() {

@@ -9,6 +9,9 @@
 // a pipe with no other end), before anything else opens a file:
 // otherwise a file opened later takes the number and the screen's text is written into it.
 void OpenClosedStandardStreams();
+// Nothing more reaches the file behind the standard output or error (1 or 2), whichever writer
+// would write there: the descriptor is moved onto /dev/null, as a closed one is.
+void SetStandardStreamAside(int fd);
 
 // Called before the standard input is read, which may wait: the run-time support fills it to
 // hand on the standard output, so that a prompt is out before its answer is waited for.
@@ -19,8 +22,6 @@ extern void (*BeforeStandardInputRead)();
 int StdinRead(char* buffer, int capacity);
 // One byte of the standard input, -1 at its end, or Interrupted.
 int StdinReadByte();
-// Whether the name (NUL-terminated) leads to the file that the standard input reads.
-bool NamesStandardInput(const char* path);
 // Whether lines typed at the standard input are shown by the terminal itself as they are typed
 // (a terminal in line mode with echo) on a standard output that is a terminal too.
 bool TypedLinesShowThemselves();

@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "redirect/internal.h"
 #include "redirect/os_names.h"
+#include "redirect/run_files.h"
 #include "runtime/io_error.h"
-#include "runtime/kept_file.h"
 #include "runtime/run_start.h"
 
 namespace {
@@ -25,13 +25,13 @@ BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) 
   return text;
 }
 
-// Whether the report's open file is the input file named on the command line, also when that
-// file could not be opened for reading: emptying it would lose the database; or the regular
-// file of the standard input or output, which it would empty or the screen overwrite.
-bool ReportIsRefused() {
-  if (SameFileOpen(InFile, OutFile) || SameFileAsStandardStream(OutFile)) return true;
-  char input[OsNameCapacity];
-  return !InFileName.Empty() && NamesOpenFile(OutFile, OsNameOf(InFileName, input));
+// Where two of the run's files are one that may not be, the run ends with error 5; a report
+// just opened is closed as it was found.
+void RefuseSharedFiles(const FileName& database) {
+  if (!RunFilesRefused(database)) return;
+  if (OutFile.Bound == Binding::File) Close(OutFile);
+  RecordIoError(IoCode::AccessDenied);
+  RequiredStep();
 }
 
 // The report starts on an empty file, created here and written to the end through this open
@@ -46,17 +46,13 @@ void EmptyReportFile(const FileName& name) {
   RequiredStep();
   // The terminal that the console draws, by any of its names, is the console device: the
   // report's bytes go through the screen's cells as CON's do, never past them.
-  if (IsConsoleTerminal(OutFile)) {
+  if (ReportIsConsoleTerminal()) {
     report = FileName(MakeText<255>(ConsoleDeviceName));
     BindFileName(OutFile, report);
     CreateKeeping(OutFile);
     RequiredStep();
   }
-  if (ReportIsRefused()) {
-    Close(OutFile);
-    RecordIoError(IoCode::AccessDenied);
-    RequiredStep();
-  }
+  RefuseSharedFiles(InFileName);
   CutToEmpty(OutFile);
   RequiredStep();
   NameReport(report);
@@ -82,6 +78,8 @@ void FileInput(const FileName& name) {
 void RedirectStart() {
   int count = CommandLineParameterCount();
   if (count == 1 || count == 2) InstallExitNotice();
+  // Before the first byte of the screen, which may be the database's own file.
+  RefuseSharedFiles(count == 1 || count == 2 ? FileName(ParamText(1), 1) : FileName());
   if (count == 0) {
     ConsoleInput();
     ConsoleOutput();

@@ -222,13 +222,12 @@ void Bind(TextChannel& channel, std::string_view osName) {
   std::memcpy(channel.OsName, osName.data(), length);
   channel.OsName[length] = 0;
   channel.OsNameLength = static_cast<uint16_t>(length);
-  if (osName.empty()) {
-    BindTo(channel, Binding::StandardStreams);
-  } else if (IsConsoleDeviceName(osName)) {
-    BindTo(channel, Binding::ConsoleDevice);
-  } else {
-    BindTo(channel, Binding::File);
-  }
+  BindTo(channel, BindingOfName(osName));
+}
+
+Binding BindingOfName(std::string_view osName) {
+  if (osName.empty()) return Binding::StandardStreams;
+  return IsConsoleDeviceName(osName) ? Binding::ConsoleDevice : Binding::File;
 }
 
 void OpenForReading(TextChannel& channel) {

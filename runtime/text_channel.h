@@ -54,6 +54,8 @@ void BindToTextConsole(TextChannel& channel);
 // Binds a channel by name (closing it first if open), given in the operating system's bytes: the
 // empty name is the standard streams, "CON" in any case the console device, anything else a file.
 void Bind(TextChannel& channel, std::string_view osName);
+// The binding that Bind gives a name.
+Binding BindingOfName(std::string_view osName);
 
 void OpenForReading(TextChannel& channel);
 // Opens for reading without waiting for the other end of a named pipe: the probe of whether a

@@ -298,12 +298,3 @@ TEST(Channel, AReportFileThatRefusedAWriteIsNotKeptToWriteOn) {
   });
   EXPECT_EQ(step, AllHeld);
 }
-
-TEST(Channel, NamesOpenFileTellsTheSameFileThroughAnyName) {
-  TempDir dir;
-  FileChannel file("x");
-  WriteFileBytes(dir.File("other"), "x");
-  EXPECT_FALSE(NamesOpenFile(file.channel, dir.File("other")));
-  EXPECT_FALSE(NamesOpenFile(file.channel, dir.File("missing")));
-  EXPECT_TRUE(NamesOpenFile(file.channel, std::string(file.channel.OsName)));
-}
