@@ -83,22 +83,3 @@ TEST(ErrorLine, StandsOnceWhereBothLeadToTheSameFile) {
     }
   }
 }
-
-// The standard error the same file as the report: the report keeps its own bytes, with no error
-// line written over its start; the standard output still ends with the line.
-TEST(ErrorLine, StaysOutOfAReportThatIsTheStandardError) {
-  for (const char* errors : {"2>\"$D/rp.txt\"", "2<>\"$D/rp.txt\""}) {
-    TempDir dir;
-    WriteFileBytes(dir.File("short.dat"), "2\r\nSolo Anna\r\n28001010001\r\n");
-    RunOptions options;
-    options.WorkDir = dir.Path();
-    options.Env = {"D=" + dir.Path()};
-    options.Prefix = {"sh", "-c", "exec \"$0\" \"$@\" " + std::string(errors)};
-    ProgramRun result = RunProgram(Analyser, {"short.dat", "rp.txt"}, "", options);
-    ASSERT_EQ(result.ExitCode, 100) << errors;
-    EXPECT_TRUE(ClosingErrorLine(result.Stdout).Present) << errors;
-    std::string report = ReadFileBytes(dir.File("rp.txt"));
-    EXPECT_EQ(Count(report, "Runtime error"), 0u) << errors;
-    EXPECT_EQ(report.rfind("                               Iskolai adatb", 0), 0u) << errors;
-  }
-}

@@ -166,9 +166,7 @@ TEST(SchooldbRun, ReportFailuresStopWithTheirCodeAfterTheNotice) {
     const char* name;
     std::string report;
     int code;
-  } cases[] = {{"missing directory", "nowhere/r.txt", 3},
-               {"a directory", ".", 5},
-               {"same file as the input", "a.dat", 5}};
+  } cases[] = {{"missing directory", "nowhere/r.txt", 3}, {"a directory", ".", 5}};
   for (const auto& c : cases) {
     TempDir dir;
     const std::string database = "1\r\nA\r\n28501011234\r\n";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "faults/fault_support.h"
@@ -300,4 +301,30 @@ TEST(ReportName, SocketIsARefusedOpen) {
   close(listener);
   ExpectEnd(run, 5, "a socket as the report");
   EXPECT_NE(run.Stdout.find(Report::Notice), std::string::npos);
+}
+
+// Two names in a long directory, alike in far more than the 255 bytes that the program's texts
+// hold: each is still its own file, whether the database exists or not.
+TEST(LongNames, AlikeInTheirFirstBytesAreTwoFiles) {
+  const std::string longDir = std::string(200, 'd') + "/" + std::string(100, 'e');
+  const std::string school = DatabaseOf(5);
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string typed;
+  } cases[] = {{"an existing database", longDir + "/in.dat", ""},
+               {"a missing database", longDir + "/missing.dat", "1\nSolo Anna\n28001010001\n"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File(longDir));
+    WriteFileBytes(dir.File(longDir + "/in.dat"), school);
+    ProgramRun run =
+        RunProgram(Analyser, {c.input, longDir + "/report.txt"}, c.typed, FaultOptions(dir));
+    ExpectEnd(run, 0, c.name);
+    EXPECT_EQ(ReadFileBytes(dir.File(longDir + "/in.dat")), school) << c.name;
+    EXPECT_FALSE(Exists(dir.File(longDir + "/missing.dat"))) << c.name;
+    EXPECT_NE(ReadFileBytes(dir.File(longDir + "/report.txt")).find("Eredm\x82ny"),
+              std::string::npos)
+        << c.name;
+  }
 }

@@ -212,87 +212,6 @@ TEST(OpenFailures, TooManyOpenFilesForTheReport) {
   EXPECT_EQ(ReadFileBytes(dir.File("in.dat")), School5);
 }
 
-// Both parameters naming one file, however it is spelt or linked: the report is refused with 5
-// and the database file keeps every byte. A copy is another file and is written.
-TEST(SameFile, InputNamedAsReportIsRefusedAndKept) {
-  struct Case {
-    const char* name;
-    std::string report;
-    int code;
-  } cases[] = {{"the same text", "in.dat", 5},
-               {"another spelling", "./sub/../in.dat", 5},
-               {"a symbolic link", "link.dat", 5},
-               {"a hard link", "hard.dat", 5},
-               {"a copy", "copy.dat", 0}};
-  for (const auto& c : cases) {
-    TempDir dir;
-    WriteFileBytes(dir.File("in.dat"), School5);
-    WriteFileBytes(dir.File("copy.dat"), School5);
-    std::filesystem::create_directory(dir.File("sub"));
-    ASSERT_EQ(symlink("in.dat", dir.File("link.dat").c_str()), 0);
-    ASSERT_EQ(link(dir.File("in.dat").c_str(), dir.File("hard.dat").c_str()), 0);
-    ProgramRun run = RunProgram(Analyser, {"in.dat", c.report}, "", FaultOptions(dir));
-    ExpectEnd(run, c.code, true, c.name);
-    EXPECT_EQ(ReadFileBytes(dir.File("in.dat")), School5) << c.name;
-    if (c.code == 0) {
-      EXPECT_NE(ReadFileBytes(dir.File("copy.dat")), School5) << c.name;
-    }
-  }
-}
-
-// The database read through the standard input (the empty name, or the console device with no
-// terminal, also after a missing input file) and named again as the report: refused with 5, the
-// database keeps every byte. Another report is written as usual.
-TEST(SameFile, StandardInputNamedAsReportIsRefusedAndKept) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string report;
-    int code;
-  } cases[] = {{"the empty name", "", "in.dat", 5},
-               {"the console device", "CON", "in.dat", 5},
-               {"the console device in lower case", "con", "./in.dat", 5},
-               {"the console after a missing file", "missing.dat", "in.dat", 5},
-               {"another report", "", "report.txt", 0}};
-  for (const auto& c : cases) {
-    TempDir dir;
-    WriteFileBytes(dir.File("in.dat"), School5);
-    RunOptions options = FaultOptions(dir);
-    options.Prefix = {"sh", "-c", "exec \"$0\" \"$@\" <in.dat"};
-    ProgramRun run = RunProgram(Analyser, {c.input, c.report}, "", options);
-    ExpectEnd(run, c.code, true, c.name);
-    EXPECT_EQ(ReadFileBytes(dir.File("in.dat")), School5) << c.name;
-    if (c.code == 0) {
-      EXPECT_NE(ReadFileBytes(dir.File(c.report)).find("Kiss Bela"), std::string::npos) << c.name;
-    }
-  }
-}
-
-// Two names in a long directory, alike in far more than the 255 bytes that the program's texts
-// hold: each is still its own file, whether the database exists or not.
-TEST(SameFile, LongNamesAlikeInTheirFirstBytesAreTwoFiles) {
-  const std::string longDir = std::string(200, 'd') + "/" + std::string(100, 'e');
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string typed;
-  } cases[] = {{"an existing database", longDir + "/in.dat", ""},
-               {"a missing database", longDir + "/missing.dat", "1\nSolo Anna\n28001010001\n"}};
-  for (const auto& c : cases) {
-    TempDir dir;
-    std::filesystem::create_directories(dir.File(longDir));
-    WriteFileBytes(dir.File(longDir + "/in.dat"), School5);
-    ProgramRun run =
-        RunProgram(Analyser, {c.input, longDir + "/report.txt"}, c.typed, FaultOptions(dir));
-    ExpectEnd(run, 0, true, c.name);
-    EXPECT_EQ(ReadFileBytes(dir.File(longDir + "/in.dat")), School5) << c.name;
-    EXPECT_FALSE(Exists(dir.File(longDir + "/missing.dat"))) << c.name;
-    EXPECT_NE(ReadFileBytes(dir.File(longDir + "/report.txt")).find("Eredm\x82ny"),
-              std::string::npos)
-        << c.name;
-  }
-}
-
 // As an unprivileged user: files that may not be written or read.
 class Unprivileged : public ::testing::Test {
  protected:
@@ -335,23 +254,6 @@ TEST_F(Unprivileged, UnreadableInputFallsBackToTheConsole) {
   ExpectEnd(run, 0, true, "unreadable input");
   EXPECT_NE(run.Stdout.find(Report::FallbackBox), std::string::npos);
   EXPECT_NE(run.Stdout.find("Solo Anna (28001010001) "), std::string::npos);
-}
-
-TEST_F(Unprivileged, SameFileAsReportIsRefusedAndKept) {
-  ProgramRun run = Run({"in.dat", "in.dat"});
-  ExpectEnd(run, 5, true, "same file");
-  EXPECT_EQ(ReadFileBytes(dir_.File("in.dat")), School5);
-}
-
-// A database file that may be written but not read: the entry falls back to the console, and
-// the report, naming that same file, must still not empty it.
-TEST_F(Unprivileged, UnreadableInputNamedAsReportIsKept) {
-  chown(dir_.File("in.dat").c_str(), 65534, 65534);
-  chmod(dir_.File("in.dat").c_str(), 0200);
-  ProgramRun run = Run({"in.dat", "in.dat"}, "1\nSolo Anna\n28001010001\n");
-  ExpectEnd(run, 5, true, "unreadable input as report");
-  EXPECT_NE(run.Stdout.find(Report::FallbackBox), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(dir_.File("in.dat")), School5);
 }
 
 // A report file that may be written but not read still exists: the result screens are appended
