@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "faults/fault_support.h"
+#include "support/private_devices.h"
 
 namespace {
 const std::string Analyser = SCHOOLDB_PATH;
@@ -42,8 +44,8 @@ std::string NamedBox(const std::string& label, const std::string& name) {
 // the database's, or what an undisturbed run shows.
 enum class Screen : uint8_t { Nothing, Notice, Boxes, BoxesAfterFallback, AsAlone };
 // Where the standard output leads: the test's pipe, rep.txt, a file of its own (screen.txt), or
-// the database's file, which must not get it.
-enum class ScreenTo : uint8_t { Pipe, Report, OwnFile, Database };
+// away: the database's file, which must not get it, or a device.
+enum class ScreenTo : uint8_t { Pipe, Report, OwnFile, Away };
 // What the file checked as the report holds after: as before the run, the screen alone (the
 // shell emptied it), the screen over its start, the screen after its bytes, or the report an
 // undisturbed run writes.
@@ -64,6 +66,7 @@ struct PairCase {
   const char* Undisturbed = "";        // the redirections of a run that shows the same
   bool Unprivileged = false;           // as nobody, db.dat nobody's own (where tests run as root)
   bool WriteOnlyDatabase = false;      // db.dat of mode 0200
+  bool PrivateDevices = false;         // the devices named are a private /dev's
 };
 void PrintTo(const PairCase& c, std::ostream* out) {
   *out << "schooldb";
@@ -79,7 +82,7 @@ const PairCase PairCases[] = {
      "1<>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheDatabaseAsTheStandardOutputBesideAReport",
@@ -87,7 +90,7 @@ const PairCase PairCases[] = {
      "1<>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheDatabaseAppendedToAsTheStandardOutput",
@@ -95,7 +98,7 @@ const PairCase PairCases[] = {
      ">>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheDatabaseThroughASymbolicLinkAsTheStandardOutput",
@@ -103,7 +106,7 @@ const PairCase PairCases[] = {
      ">>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"AHardLinkOfTheDatabaseAsTheStandardOutput",
@@ -111,7 +114,7 @@ const PairCase PairCases[] = {
      ">>dbhard.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheStandardInputsDatabaseAsTheStandardOutput",
@@ -119,7 +122,7 @@ const PairCase PairCases[] = {
      "<db.dat 1<>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheConsoleDevicesDatabaseAsTheStandardOutput",
@@ -127,7 +130,7 @@ const PairCase PairCases[] = {
      "<db.dat >>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheStandardInputAsTheStandardOutputWithNoParameter",
@@ -135,7 +138,7 @@ const PairCase PairCases[] = {
      "<db.dat >>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheStandardInputAsTheStandardOutputAfterAMissingDatabase",
@@ -143,7 +146,7 @@ const PairCase PairCases[] = {
      "<db.dat >>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line},
     {"TheDatabaseAsTheStandardError",
@@ -159,7 +162,7 @@ const PairCase PairCases[] = {
      "1<>db.dat 2>&1",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::NoFile},
     {"TheStandardInputsDatabaseAsTheStandardError",
@@ -370,12 +373,39 @@ const PairCase PairCases[] = {
      ">>db.dat 2>err.txt",
      5,
      Screen::Nothing,
-     ScreenTo::Database,
+     ScreenTo::Away,
      Written::AsBefore,
      Errors::Line,
      "rep.txt",
      "",
      true,
+     true},
+    // A device shared is no such file: the rules of today for it.
+    {"ADeviceAsTheDatabaseAndTheStandardOutput",
+     {"/dev/null"},
+     ">/dev/null 2>err.txt",
+     100,
+     Screen::Nothing,
+     ScreenTo::Away,
+     Written::AsBefore,
+     Errors::Line,
+     "rep.txt",
+     "",
+     false,
+     false,
+     true},
+    {"ADeviceAsTheDatabaseAndTheReport",
+     {"/dev/null", "/dev/null"},
+     "2>err.txt",
+     5,
+     Screen::Boxes,
+     ScreenTo::Pipe,
+     Written::AsBefore,
+     Errors::Line,
+     "rep.txt",
+     "",
+     false,
+     false,
      true},
 };
 
@@ -395,10 +425,14 @@ void MakePairFiles(const TempDir& dir) {
 
 ProgramRun RunRedirected(const std::string& program, const TempDir& dir,
                          const std::vector<std::string>& args, const std::string& redirected,
-                         bool unprivileged = false) {
+                         bool unprivileged = false, bool privateDevices = false) {
   FaultLimits limits;
   limits.Unprivileged = unprivileged;
   RunOptions options = FaultOptions(dir, limits);
+  if (privateDevices) {
+    std::vector<std::string> prefix = PrivateDevicesPrefix();
+    options.Prefix.insert(options.Prefix.begin(), prefix.begin(), prefix.end());
+  }
   options.Prefix.insert(options.Prefix.end(), {"sh", "-c", "exec \"$0\" \"$@\" " + redirected});
   return RunProgram(program, args, "", options);
 }
@@ -424,6 +458,7 @@ class FilePairs : public testing::TestWithParam<PairCase> {};
 TEST_P(FilePairs, NoFileReadIsWrittenAndEachFileHoldsExactlyWhatItShould) {
   const PairCase& c = GetParam();
   if (c.Unprivileged && !RunningAsRoot()) GTEST_SKIP() << "switching to nobody needs root";
+  if (c.PrivateDevices && !PrivateDevicesUsable()) GTEST_SKIP() << "no private /dev here";
   // An undisturbed run over the same names shows what a run that is not refused must show.
   ProgramRun alone;
   std::string aloneReport;
@@ -444,7 +479,8 @@ TEST_P(FilePairs, NoFileReadIsWrittenAndEachFileHoldsExactlyWhatItShould) {
   if (c.WriteOnlyDatabase) {
     ASSERT_EQ(chmod(dir.File("db.dat").c_str(), 0200), 0);
   }
-  ProgramRun run = RunRedirected(program, dir, c.Args, c.Redirected, c.Unprivileged);
+  ProgramRun run =
+      RunRedirected(program, dir, c.Args, c.Redirected, c.Unprivileged, c.PrivateDevices);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, c.Code);
 
@@ -459,7 +495,9 @@ TEST_P(FilePairs, NoFileReadIsWrittenAndEachFileHoldsExactlyWhatItShould) {
                            : c.ShownTo == ScreenTo::Report ? ReadFileBytes(dir.File("rep.txt"))
                                                            : "";
   const std::string location = ErrorLocation({run.Stdout, screenFile, errors});
-  const std::string line = "Runtime error 005 at " + location + ".";
+  char code[4];
+  std::snprintf(code, sizeof code, "%03d", c.Code);
+  const std::string line = "Runtime error " + std::string(code) + " at " + location + ".";
   std::string names[2] = {c.Args.size() > 0 ? c.Args[0] : "", c.Args.size() > 1 ? c.Args[1] : ""};
   std::string screen;
   switch (c.Shown) {
