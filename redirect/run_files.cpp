@@ -20,9 +20,11 @@ enum class Sharing : uint8_t {
   RefusedIfSame,     // refused whatever the file is
 };
 
+// A file that the run reads or writes, then one that it writes (or, for the database and the
+// standard input, reads too).
 struct FilePair {
-  RunFile Read;  // or written first
-  RunFile Written;
+  RunFile First;
+  RunFile Second;
   Sharing Rule;
 };
 
@@ -76,9 +78,9 @@ void Identify(RunFiles& files, const FileName& database) {
 }
 
 bool Refused(const RunFiles& files, const FilePair& pair) {
-  const FileIdentity& read = files[Index(pair.Read)];
-  if (pair.Rule == Sharing::Shared || !SameFile(read, files[Index(pair.Written)])) return false;
-  return pair.Rule == Sharing::RefusedIfSame || read.Regular;
+  const FileIdentity& first = files[Index(pair.First)];
+  if (pair.Rule == Sharing::Shared || !SameFile(first, files[Index(pair.Second)])) return false;
+  return pair.Rule == Sharing::RefusedIfSame || first.Regular;
 }
 }  // namespace
 
@@ -89,8 +91,9 @@ bool RunFilesRefused(const FileName& database) {
   for (const FilePair& pair : FilePairs) {
     if (!Refused(files, pair)) continue;
     refused = true;
-    if (pair.Written == RunFile::Output) SetStandardStreamAside(1);
-    if (pair.Written == RunFile::Error) SetStandardStreamAside(2);
+    // The report refused is closed untouched; a standard stream over a file read gets nothing.
+    if (pair.Second == RunFile::Output) SetStandardStreamAside(1);
+    if (pair.Second == RunFile::Error) SetStandardStreamAside(2);
   }
   return refused;
 }
