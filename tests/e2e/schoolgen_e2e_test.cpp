@@ -237,7 +237,8 @@ TEST(SchoolgenRun, EndOfInputAtAPromptIsError100) {
 // bytes already written stay.
 TEST(SchoolgenRun, WriteFailureEndsTheRunAndKeepsWhatWasWritten) {
   GeneratorRun whole("adat\n2000\n");
-  GeneratorRun limited("adat\n2000\n", {"bash", "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\""});
+  GeneratorRun limited("adat\n2000\n",
+                       {"bash", "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""});
   EXPECT_EQ(limited.Run.ExitCode, 101);
   EXPECT_NE(limited.Run.Stdout.find("Runtime error 101 at "), std::string::npos);
   std::string kept = limited.File("adat.dat");

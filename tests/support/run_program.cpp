@@ -107,6 +107,10 @@ LaunchedProgram::LaunchedProgram(const std::string& program, const std::vector<s
   // open-file limits the fault cases count on.
   close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
   std::vector<std::string> argv = options.Prefix;
+  // A test that dies (a runner's time-out kills it) must not leave its program running on, as
+  // a long generator would, filling the disk: the program is killed with the test. Set after the
+  // prefix's own steps, since a change of user clears it.
+  argv.insert(argv.end(), {"setpriv", "--pdeathsig", "KILL"});
   if (!options.FakedClock.empty()) {
     // Given to the program alone, by an env that execs it, not to a prefix's commands. $LIB as
     // the faketime command gives it: the dynamic loader picks the library's folder.
