@@ -1,7 +1,11 @@
 // The one table of signals, and the only code that sets a signal's action.
 #include "platform/signals.h"
 
+#include <poll.h>
+#include <time.h>
+
 #include <cerrno>
+#include <initializer_list>
 
 #include "platform/undo.h"
 
@@ -12,6 +16,8 @@ bool EndingOnSignal = false;
 namespace {
 volatile sig_atomic_t ResizedPending = 0;
 volatile sig_atomic_t ContinuedPending = 0;
+// Counts every SIGCONT: a stop that the system discarded leaves it as it was.
+volatile sig_atomic_t Continues = 0;
 void (*TickSlot)(uint32_t ticks) = nullptr;
 volatile sig_atomic_t TickFromIntervalTimer = 0;
 void (*PutBackSlot)() = nullptr;
@@ -162,6 +168,7 @@ void OnStop(int) {
 
 void OnContinue(int) {
   ContinuedPending = 1;
+  Continues = Continues + 1;
 }
 
 void OnResize(int) {
@@ -323,12 +330,29 @@ bool TakeContinued() {
   return true;
 }
 
-bool StopAsBackgroundJob() {
+void WaitAsBackgroundJob(int limitMs) {
   struct sigaction current = {};
-  sigset_t blocked;
+  sigset_t outside;
   sigaction(SIGTTOU, nullptr, &current);
-  sigprocmask(SIG_BLOCK, nullptr, &blocked);
-  if (current.sa_handler != SIG_DFL || sigismember(&blocked, SIGTTOU)) return false;
-  raise(SIGTTOU);
-  return true;
+  sigprocmask(SIG_BLOCK, nullptr, &outside);
+  sig_atomic_t continues = Continues;
+  if (current.sa_handler == SIG_DFL && !sigismember(&outside, SIGTTOU)) raise(SIGTTOU);
+  if (Continues != continues) return;
+  // The signals that end the wait are let in only inside it, so that one coming just before it
+  // cannot be missed.
+  sigset_t waking;
+  sigemptyset(&waking);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) sigaddset(&waking, signal);
+  sigprocmask(SIG_BLOCK, &waking, &outside);
+  if (!SignalPending() && Continues == continues) {
+    timespec limit = {limitMs / 1000, (limitMs % 1000) * 1000000L};
+    ppoll(nullptr, 0, &limit, &outside);
+  }
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
+}
+
+bool HangUpIgnored() {
+  struct sigaction current = {};
+  return sigaction(SIGHUP, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+         current.sa_handler == SIG_IGN;
 }

@@ -54,6 +54,9 @@ void CatchTerminalSignals(void (*putBack)());
 bool TakeResized();
 bool TakeContinued();
 // Stops the process as the terminal stops a background job that sets it (SIGTTOU), and returns
-// once it goes on; false, with no stop, where that signal is ignored or blocked, so that the
-// terminal lets the job set it.
-bool StopAsBackgroundJob();
+// once it goes on. Where no stop can hold it (that signal ignored or blocked, or a process group
+// that is orphaned, whose stops the system discards) it sleeps instead, at most `limitMs`, until
+// an ending signal or SIGCONT comes; it never uses the processor to wait.
+void WaitAsBackgroundJob(int limitMs);
+// Whether the parent left SIGHUP ignored (nohup): a hang-up then ends no run by itself.
+bool HangUpIgnored();

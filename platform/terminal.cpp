@@ -34,6 +34,8 @@ struct TTerminal {
   termios SavedMode;  // as found, put back on the way out
   termios RawMode;    // set again after a stop
   bool ModeChanged;
+  // Its output refused: it hung up, or the run ended before the job ever had it.
+  bool Refused;
   // Bytes that the line discipline took in before raw mode: Enter among them was made LF.
   int TypedAheadLeft;
   bool ScreenChanged;  // the terminal's own state was changed: the restore bytes are owed
@@ -41,7 +43,7 @@ struct TTerminal {
   StateBytes Restore;  // what puts the terminal's own state back
   StateBytes Setup;    // what set it up, sent again when the program goes on after a stop
 };
-TTerminal Terminal = {-1, {}, {}, false, 0, false, false, {}, {}};
+TTerminal Terminal = {-1, {}, {}, false, false, 0, false, false, {}, {}};
 
 // A capability the description lacks comes as no bytes at all (and no pointer to copy from).
 // What does not fit is left out.
@@ -64,13 +66,13 @@ void LoadTerminalDescription() {
 }
 
 void WriteRaw(std::string_view bytes) {
-  WriteAll(Terminal.Fd, bytes);
+  if (!Terminal.Refused) WriteAll(Terminal.Fd, bytes);
 }
 
 // Only async-signal-safe calls: the signal table runs it before a signal ends or stops the
 // process.
 void PutTerminalBackNow() {
-  if (!TerminalInForeground()) return;
+  if (Terminal.Refused || !TerminalInForeground()) return;
   if (Terminal.ScreenChanged) WriteWithoutWaiting(Terminal.Fd, Written(Terminal.Restore));
   if (Terminal.ModeChanged) tcsetattr(Terminal.Fd, TCSANOW, &Terminal.SavedMode);
 }
@@ -83,26 +85,37 @@ void SetMode(const termios& mode) {
   }
 }
 
-// A job in the background that sets its terminal is stopped there by the terminal, and a call
-// cut by a termination starts again and is stopped again, so the job would never end: it waits
-// stopped, as the terminal would stop it, until it is in the foreground, unless a signal is
-// ending the run, which then leaves the terminal as the shell has it.
+// How often a job that no stop can hold looks whether the terminal is its own yet.
+constexpr int ForegroundLookMs = 200;
+
+// A job in the background never changes the terminal: it waits stopped, as the terminal would
+// stop it, or asleep where no stop can hold it, until it is in the foreground. False when a
+// signal is ending the run first, which then leaves the terminal as the shell has it, or when
+// the terminal can no longer tell its foreground: it hung up, and its output is refused from now
+// on, as a hung-up terminal's is; the run ends as on SIGHUP, unless that is ignored.
 bool InForegroundOrEnding() {
-  while (!TerminalInForeground()) {
+  for (;;) {
+    if (Terminal.Refused) return false;
+    pid_t foreground = tcgetpgrp(Terminal.Fd);
+    if (foreground == getpgrp()) return true;
+    if (foreground < 0) {
+      Terminal.Refused = true;
+      if (!HangUpIgnored()) NoteHangUp();
+      return false;
+    }
     if (RunEndingOnSignal()) return false;
-    if (!StopAsBackgroundJob()) return true;
+    WaitAsBackgroundJob(ForegroundLookMs);
   }
-  return true;
 }
 
 void RestoreMode() {
-  if (!Terminal.ModeChanged || !TerminalInForeground()) return;
+  if (!Terminal.ModeChanged || Terminal.Refused || !TerminalInForeground()) return;
   SetMode(Terminal.SavedMode);
   Terminal.ModeChanged = false;
 }
 
 void RestoreScreenState() {
-  if (!Terminal.ScreenChanged || !TerminalInForeground()) return;
+  if (!Terminal.ScreenChanged || Terminal.Refused || !TerminalInForeground()) return;
   WriteRaw(Written(Terminal.Restore));
   Terminal.ScreenChanged = false;
 }
@@ -135,8 +148,10 @@ void EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   Terminal.RawMode = raw;
+  // A run that ends before the terminal was ever its own leaves it wholly alone.
+  if (!InForegroundOrEnding()) Terminal.Refused = true;
   Terminal.ModeChanged =
-      InForegroundOrEnding() && tcsetattr(Terminal.Fd, TCSADRAIN, &Terminal.RawMode) == 0;
+      !Terminal.Refused && tcsetattr(Terminal.Fd, TCSADRAIN, &Terminal.RawMode) == 0;
   if (Terminal.ModeChanged) CountTypedAhead();
   RegisterUndo(RestoreMode);
 }
@@ -190,7 +205,7 @@ void TerminalAddSetupBytes(std::string_view bytes) {
 }
 
 bool TerminalWrite(std::string_view bytes) {
-  return WriteAll(Terminal.Fd, bytes) == 0;
+  return !Terminal.Refused && WriteAll(Terminal.Fd, bytes) == 0;
 }
 
 // A read that fails or finds the end at a terminal means it hung up: no key can come any more,

@@ -23,6 +23,51 @@ void SleepMs(int ms) {
   nanosleep(&pause, nullptr);
 }
 
+namespace {
+// The fields of /proc's stat from the state on (the third), past the name in parentheses.
+std::vector<std::string> StatFields(pid_t pid) {
+  std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+  std::vector<std::string> fields;
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return fields;
+  for (size_t at = close + 2; at < stat.size();) {
+    size_t end = stat.find_first_of(" \n", at);
+    if (end == std::string::npos) end = stat.size();
+    fields.push_back(stat.substr(at, end - at));
+    at = end + 1;
+  }
+  return fields;
+}
+}  // namespace
+
+// User and system time, fields 14 and 15.
+double ProcessorSeconds(pid_t pid) {
+  std::vector<std::string> fields = StatFields(pid);
+  if (fields.size() < 13) return 0;
+  double ticks = std::stod(fields[11]) + std::stod(fields[12]);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+char ProcessState(pid_t pid) {
+  std::vector<std::string> fields = StatFields(pid);
+  return fields.empty() || fields[0].empty() ? '?' : fields[0][0];
+}
+
+WaitWatch WatchWaiting(pid_t pid, double seconds) {
+  WaitWatch watch;
+  double deadline = Now() + seconds;
+  for (int asleep = 0; asleep < 20 && Now() < deadline; SleepMs(10)) {
+    asleep = ProcessState(pid) == 'S' ? asleep + 1 : 0;
+    watch.Asleep = asleep >= 20;
+  }
+  double start = Now();
+  double used = ProcessorSeconds(pid);
+  while (Now() - start < 0.5) SleepMs(20);
+  watch.Processor = ProcessorSeconds(pid) - used;
+  watch.Wall = Now() - start;
+  return watch;
+}
+
 PseudoTerminal::PseudoTerminal() {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)

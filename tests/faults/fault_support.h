@@ -72,6 +72,24 @@ std::string DatabaseOf(int count);
 // The pause between two looks of a poll.
 void SleepMs(int ms);
 
+// The state letter of `pid` (/proc's stat: R running, S asleep, T stopped, Z ended but not yet
+// taken in), '?' when it is gone.
+char ProcessState(pid_t pid);
+
+// The processor time `pid` has used, in seconds (/proc's stat: user and system time).
+double ProcessorSeconds(pid_t pid);
+
+// What `pid` did over a stretch of wall time in which it should only wait.
+struct WaitWatch {
+  bool Asleep = false;   // it went to sleep within the time allowed
+  double Processor = 0;  // seconds of processor time it used over the stretch
+  double Wall = 0;       // seconds of wall time the stretch lasted
+  bool UsedNoProcessor() const { return Asleep && Processor * 10 < Wall; }
+};
+// Polls until `pid` sleeps (for `seconds` at most), then measures its processor time over half a
+// second: a wait uses almost none, a run that spins uses nearly all it is given.
+WaitWatch WatchWaiting(pid_t pid, double seconds);
+
 // A pseudo-terminal of the test's, 80 x 25, with the mode it was found in: the program gets
 // the terminal's own end by its name, the test keeps the other.
 class PseudoTerminal {

@@ -18,12 +18,6 @@
 namespace {
 const std::string Generator = SCHOOLGEN_PATH;
 
-char ProcessState(pid_t pid) {
-  std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
-  size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
-
 // The generator in a pseudo-terminal of this test's that is never read: its output fills the
 // terminal's buffer, as an emulator that froze would leave it.
 class UnreadTerminal {
