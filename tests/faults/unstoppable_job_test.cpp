@@ -156,6 +156,9 @@ class BackgroundJob {
   }
 
   pid_t Pid() const { return job_; }
+  // The terminal window goes away; the stand-in for the shell dies of its SIGHUP, as a shell
+  // that passes it on to no job.
+  void HangUp() { terminal_.CloseMaster(); }
   void BringToForeground() {
     if (write(commands_, "f", 1) != 1) throw std::runtime_error("no shell");
   }
@@ -256,6 +259,17 @@ TEST_P(UnstoppableJobTest, TakesTheTerminalOnceInTheForegroundAndPutsItBack) {
   kill(job.Pid(), SIGTERM);
   EXPECT_EQ(job.Wait(10), 128 + SIGTERM);
   EXPECT_TRUE(job.ModeAsFound()) << "the mode was left changed";
+}
+
+// The terminal hangs up under the waiting job, whose group gets no SIGHUP: a terminal that can
+// no longer tell its foreground has hung up, and the run ends as on that signal.
+TEST_P(UnstoppableJobTest, EndsAsOnAHangUpWhenTheTerminalGoesWhileItWaits) {
+  BackgroundJob job(dir_, Argv(), GetParam().How);
+  WaitWatch watch = WatchWaiting(job.Pid(), 20);
+  EXPECT_TRUE(watch.UsedNoProcessor()) << "the wait spun: " << Described(watch);
+  EXPECT_EQ(job.Shown(), "") << "the job drew on a terminal that is not its own";
+  job.HangUp();
+  EXPECT_EQ(job.Wait(10), 128 + SIGHUP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, UnstoppableJobTest, ::testing::ValuesIn(JobCases),
