@@ -34,8 +34,15 @@ enum class Unstoppable {
   GroupOrphaned,  // the job's parent left at once, as `( program & )` in an interactive shell
 };
 
+// A test that dies (a runner's time-out kills it) leaves nothing running on: each process of
+// its own dies with its parent, an orphaned job with the test that took it in.
+void DieWithParent() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
 // Runs in the job's process, before exec: the terminal as every standard stream.
 [[noreturn]] void ExecJob(const std::string& dir, int terminal, std::vector<std::string> argv) {
+  DieWithParent();
   dup2(terminal, 0);
   dup2(terminal, 1);
   dup2(terminal, 2);
@@ -98,6 +105,7 @@ class BackgroundJob {
     const std::string& name = terminal_.Name();
     shell_ = fork();
     if (shell_ == 0) {
+      DieWithParent();
       close(terminal_.Master());
       close(report[0]);
       close(commands[1]);
@@ -118,21 +126,18 @@ class BackgroundJob {
           ExecJob(dir.Path(), terminal, argv);
         }
         // The job's parent goes at once: nobody of the session is left who could continue it.
-        // The job starts once it has gone (the gate's writer), so that no stop of it comes first.
-        int gate[2];
-        if (pipe(gate) != 0) _exit(125);
+        // The job starts once the test has taken it in, so that no stop of it comes first.
+        pid_t parent = getpid();
         pid_t job = fork();
         if (job == 0) {
-          close(gate[1]);
-          char byte;
-          while (read(gate[0], &byte, 1) > 0) {
-          }
-          close(gate[0]);
+          while (getppid() == parent) SleepMs(1);
           ExecJob(dir.Path(), terminal, argv);
         }
         _exit(write(report[1], &job, sizeof job) == sizeof job ? 0 : 125);
       }
       setpgid(group, group);
+      // The hang-up's SIGHUP goes to the session leader alone, which passes it on to no job.
+      signal(SIGHUP, SIG_IGN);
       if (how == Unstoppable::GroupOrphaned) waitpid(group, nullptr, 0);
       char command = 0;
       while (read(commands[0], &command, 1) == 1) {
@@ -156,8 +161,7 @@ class BackgroundJob {
   }
 
   pid_t Pid() const { return job_; }
-  // The terminal window goes away; the stand-in for the shell dies of its SIGHUP, as a shell
-  // that passes it on to no job.
+  // The terminal window goes away.
   void HangUp() { terminal_.CloseMaster(); }
   void BringToForeground() {
     if (write(commands_, "f", 1) != 1) throw std::runtime_error("no shell");
