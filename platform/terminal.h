@@ -8,7 +8,8 @@
 // Opens /dev/tty, loads its description and puts it in raw mode for keys; every step registers
 // its undo, so the end sequence gives the terminal back as it was found. False when there is no
 // terminal, or it cannot move its cursor (no description, or one without cursor addressing);
-// nothing is changed then.
+// nothing is changed then. A job in the background waits for the foreground first; one that a
+// signal ends before that, or whose terminal hangs up, never writes to the terminal or sets it.
 bool TerminalOpen();
 // A string capability of the terminal's description (such as "smkx"), empty when it has none.
 std::string_view TerminalCapability(const char* name);

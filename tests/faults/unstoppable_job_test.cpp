@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -316,10 +315,12 @@ TEST(TerminalHangUp, TheGeneratorIgnoringItWritesTheWholeFileWithoutSpinning) {
   } run{pid};
   TerminalShown shown(terminal.Master());
   // A key for the notice, then the file's name and the count.
-  for (auto [prompt, typed] :
-       {std::pair{"Tudnival", "x"}, std::pair{"neve", "big\r"}, std::pair{"Elemsz", "200000\r"}}) {
+  const std::pair<const char*, std::string> steps[] = {
+      {"Tudnival", "x"}, {"neve", "big\r"}, {"Elemsz", std::to_string(Count) + "\r"}};
+  for (const auto& [prompt, typed] : steps) {
     ASSERT_TRUE(shown.WaitFor(prompt, 20)) << shown.All();
-    ASSERT_EQ(write(terminal.Master(), typed, strlen(typed)), static_cast<ssize_t>(strlen(typed)));
+    ASSERT_EQ(write(terminal.Master(), typed.data(), typed.size()),
+              static_cast<ssize_t>(typed.size()));
   }
   // Hung up once the file has its first bytes, while the terminal is still read.
   for (double deadline = Now() + 20; FileSize(file) <= 0; SleepMs(5)) {
