@@ -8,62 +8,9 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "faults/analyser_runs.h"
 #include "faults/fault_support.h"
 #include "support/private_devices.h"
-
-namespace {
-const std::string Analyser = SCHOOLDB_PATH;
-const std::string School5 =
-    "5\r\nNagy Anna\r\n28501011234\r\nKiss Bela\r\n17012319876\r\n"
-    "Szabo Eva\r\n29905050001\r\nToth Adam\r\n10002020002\r\n"
-    "Kovacs Ida\r\n26007070007\r\n";
-
-// How a run must end: its exit code, the closing error line for a run-time error, and the
-// notice before that line when the notice is installed (one or two parameters).
-void ExpectEnd(const ProgramRun& run, int code, bool notice, const std::string& label) {
-  SCOPED_TRACE(label);
-  ASSERT_FALSE(run.TimedOut);
-  EXPECT_EQ(run.ExitCode, code);
-  ErrorLine line = ClosingErrorLine(run.Stdout);
-  if (code == 0) {
-    EXPECT_FALSE(line.Present);
-    EXPECT_EQ(run.Stdout.find(Report::Notice), std::string::npos);
-    return;
-  }
-  EXPECT_TRUE(line.Present);
-  EXPECT_EQ(line.Code, code);
-  size_t shown = run.Stdout.rfind(Report::Notice);
-  if (notice) {
-    ASSERT_NE(shown, std::string::npos);
-    EXPECT_LT(shown, run.Stdout.size() - 33);
-  } else {
-    EXPECT_EQ(shown, std::string::npos);
-  }
-}
-
-struct LimitedRun {
-  ProgramRun Run;
-  std::string Report;
-};
-
-// The analyser over `database` with its report written under `limits`, behind `prefix`.
-LimitedRun AnalyseWithReport(const std::string& database, const std::string& report,
-                             const FaultLimits& limits = {},
-                             const std::vector<std::string>& prefix = {}) {
-  TempDir dir;
-  WriteFileBytes(dir.File("in.dat"), database);
-  LimitedRun result;
-  std::string reportPath = report.empty() ? "report.txt" : report;
-  RunOptions options = FaultOptions(dir, limits);
-  options.Prefix.insert(options.Prefix.begin(), prefix.begin(), prefix.end());
-  result.Run = RunProgram(Analyser, {"in.dat", reportPath}, "", options);
-  if (reportPath.rfind("/dev/", 0) != 0) {
-    result.Report = ReadFileBytes(reportPath[0] == '/' ? reportPath : dir.File(reportPath));
-  }
-  EXPECT_EQ(ReadFileBytes(dir.File("in.dat")), database);
-  return result;
-}
-}  // namespace
 
 // The standard output refusing writes, with the result screens going there.
 TEST(StandardOutputWriteRefused, FullStandardOutputIsNotASuccess) {
