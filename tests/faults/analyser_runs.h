@@ -2,7 +2,11 @@
 // with its report file named.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "faults/fault_support.h"
@@ -27,3 +31,22 @@ struct LimitedRun {
 LimitedRun AnalyseWithReport(const std::string& database, const std::string& report,
                              const FaultLimits& limits = {},
                              const std::vector<std::string>& prefix = {});
+
+// Runs of a copy of the analyser as the user nobody, in a folder of its own holding the school
+// as in.dat; skipped where the test cannot switch users.
+class AnalyserAsNobody : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RunningAsRoot()) GTEST_SKIP() << "switching to nobody needs root";
+    program_ = ProgramCopyIn(dir_, Analyser);
+    WriteFileBytes(dir_.File("in.dat"), School5);
+    chmod(dir_.File("in.dat").c_str(), 0644);
+  }
+  ProgramRun Run(const std::vector<std::string>& args, std::string_view typed = "") {
+    FaultLimits limits;
+    limits.Unprivileged = true;
+    return RunProgram(program_, args, typed, FaultOptions(dir_, limits));
+  }
+  TempDir dir_;
+  std::string program_;
+};

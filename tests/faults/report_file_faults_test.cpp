@@ -137,22 +137,7 @@ TEST(OpenFailures, TooManyOpenFilesForTheReport) {
 }
 
 // As an unprivileged user: files that may not be written or read.
-class ReportAsAnotherUser : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!RunningAsRoot()) GTEST_SKIP() << "switching to nobody needs root";
-    program_ = ProgramCopyIn(dir_, Analyser);
-    WriteFileBytes(dir_.File("in.dat"), School5);
-    chmod(dir_.File("in.dat").c_str(), 0644);
-  }
-  ProgramRun Run(const std::vector<std::string>& args, std::string_view typed = "") {
-    FaultLimits limits;
-    limits.Unprivileged = true;
-    return RunProgram(program_, args, typed, FaultOptions(dir_, limits));
-  }
-  TempDir dir_;
-  std::string program_;
-};
+class ReportAsAnotherUser : public AnalyserAsNobody {};
 
 TEST_F(ReportAsAnotherUser, ReadOnlyReportIsRefusedAndKept) {
   const std::string earlier = "an earlier report\r\n";
