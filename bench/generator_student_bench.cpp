@@ -15,6 +15,7 @@
 #include "runtime/io_error.h"
 #include "runtime/run_start.h"
 #include "schoolgen/generator.h"
+#include "schoolgen/student_rows.h"
 
 namespace {
 void BM_StudentRow(benchmark::State& state) {

@@ -19,12 +19,6 @@ void TitleScreen(std::string_view title, int16_t pause);
 void AskFileName(BoundedText<255>& typedName, TextChannel& file);
 // The parameter screen: the file, then a count of at least 1.
 void AskParameters();
-// One student: its numbered row on the screen and its two lines in DataFile, every write a
-// required step.
-void WriteStudent(int32_t number);
-// Students 1 to Count: the same bytes as WriteStudent for each, the students after the first
-// made in place while both channels have room.
-void WriteStudents(int32_t count);
 // The database file and the list on the screen, one student per row; closes the file.
 void Generate();
 // Everything after start-up up to the last key, before the program ends; the whole names are

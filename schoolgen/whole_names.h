@@ -10,6 +10,8 @@
 
 // The screen's name field: a name right-aligned in it, never cut.
 constexpr int NameFieldWidth = 25;
+// A name's bytes at most, as its pieces are put together.
+constexpr int NameMost = 40;
 
 // A name at its place in the field: Field holds Blanks blanks, then the name's Length bytes.
 // A block of WholeNameBlock bytes may be read from Field and from Field + Blanks.
@@ -49,7 +51,7 @@ inline int WholeNameIndex(const NameDraw& draw) {
 // Room for a name of the own-name shape put together: its blanks, at most 40 bytes, the block
 // read past them.
 struct OwnNameRoom {
-  char Field[NameFieldWidth + 40 + WholeNameBlock];
+  char Field[NameFieldWidth + NameMost + WholeNameBlock];
 };
 PlacedName PlaceOwnName(const NameDraw& draw, OwnNameRoom& room);
 

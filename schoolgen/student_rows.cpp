@@ -1,0 +1,162 @@
+#include "schoolgen/student_rows.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "common/console.h"
+#include "platform/codepage_text.h"
+#include "runtime/io_error.h"
+#include "runtime/text_channel.h"
+#include "schoolgen/generator.h"
+#include "schoolgen/personal_id.h"
+#include "schoolgen/whole_names.h"
+
+namespace {
+constexpr auto RowSeparator = InCodePage437("▒");
+
+// The parts of what a student's bytes may reach in a buffer: a name's bytes or its field, the
+// line ends, the separator, the personal number, and the block copied for a name that fits it,
+// which may reach past the name's end.
+constexpr size_t LineEndLength = 2;
+constexpr size_t SeparatorLength = 1;
+constexpr size_t BlockReach = WholeNameBlock;
+constexpr size_t FileLinesMost =
+    NameMost + LineEndLength + PersonalIdLength + LineEndLength + BlockReach;
+constexpr size_t ScreenRowMost =
+    NameFieldWidth + NameMost + SeparatorLength + PersonalIdLength + LineEndLength + BlockReach;
+constexpr size_t NumberedRowMost = RowNumberFieldSize + ScreenRowMost;
+static_assert(RowNumberWidth < RowNumberFieldSize);
+// The screen's fields, as wide as the name's field and the personal number.
+constexpr int NameWidth = 25;
+constexpr int PersonalIdWidth = 11;
+static_assert(NameWidth == NameFieldWidth);
+static_assert(PersonalIdWidth == PersonalIdLength);
+
+// A student as drawn: the name in its field, the personal number, the state after both.
+struct DrawnStudent {
+  PlacedName Name;
+  PersonalIdWords Id;
+  uint32_t After;
+};
+
+[[gnu::always_inline]] inline DrawnStudent DrawStudent(uint32_t state, OwnNameRoom& room) {
+  NameDraw draw = DrawName(state);
+  uint32_t idState = StateAfterName(state, draw);
+  PlacedName name = PlaceName(draw, room);
+  return {name, DrawPersonalId(name.SexChar, idState), StateAfter<PersonalIdDraws>(idState)};
+}
+
+// A block read from a placed name's Field + Blanks, Blanks being less than the field, stays in
+// the table's rows and slack, or in the own-name room.
+constexpr size_t TableFromLastField = sizeof(WholeNameTable) - offsetof(WholeNameTable, Rows) -
+                                      sizeof(WholeName) * (PlainNameCount + HusbandsNameCount - 1) -
+                                      offsetof(WholeName, Field);
+static_assert(TableFromLastField >= NameFieldWidth + WholeNameBlock);
+static_assert(sizeof(OwnNameRoom::Field) >= NameFieldWidth + WholeNameBlock);
+
+// `n` bytes from `from`: a fixed block when they fit it (there is room to read and to write
+// it), else the exact copy.
+[[gnu::always_inline]] inline void PutBlock(char* at, const char* from, size_t n) {
+  if (n <= WholeNameBlock) [[likely]] {
+    std::memcpy(at, from, WholeNameBlock);
+  } else {
+    MoveShort(at, from, n);
+  }
+}
+
+// The name's line and the personal number's, each with CR LF.
+[[gnu::always_inline]] inline size_t PutFileLines(char* at, const DrawnStudent& student) {
+  const PlacedName& name = student.Name;
+  PutBlock(at, name.Field + name.Blanks, name.Length);
+  char* next = at + name.Length;
+  std::memcpy(next, "\r\n", LineEndLength);
+  PutPersonalId(next + LineEndLength, student.Id);
+  std::memcpy(next + LineEndLength + PersonalIdLength, "\r\n", LineEndLength);
+  return name.Length + LineEndLength + PersonalIdLength + LineEndLength;
+}
+
+// The screen's row after its number: the name's field, the separator, the personal number (it
+// fills its field), CR LF.
+[[gnu::always_inline]] inline size_t PutScreenRow(char* at, const DrawnStudent& student) {
+  size_t field = student.Name.Blanks + student.Name.Length;
+  PutBlock(at, student.Name.Field, field);
+  at[field] = RowSeparator.View()[0];
+  char* id = at + field + SeparatorLength;
+  PutPersonalId(id, student.Id);
+  std::memcpy(id + PersonalIdLength, "\r\n", LineEndLength);
+  return field + SeparatorLength + PersonalIdLength + LineEndLength;
+}
+
+// Students `first` to `last` in one loop that holds the random state and the row's number:
+// while both channels have room, a student's file lines and numbered screen row are each made in
+// place with one write, under one test; the rest go the whole way.
+void WriteStudentsInPlace(int32_t first, int32_t last) {
+  uint32_t state = RandomState;
+  RowNumber number = RowNumberOf(first);
+  OwnNameRoom room;
+  for (int32_t at = first;; ++at) {
+    DrawnStudent student = DrawStudent(state, room);
+    bool made = WriteMadeInBoth<FileLinesMost, NumberedRowMost>(
+        DataFile, [&](char* to) { return PutFileLines(to, student); }, StandardOutput,
+        [&](char* to) {
+          std::memcpy(to, number.Field, RowNumberFieldSize);
+          auto width = static_cast<size_t>(number.Width);
+          return width + PutScreenRow(to + width, student);
+        });
+    if (made) [[likely]] {
+      state = student.After;
+    } else {
+      RandomState = state;
+      WriteStudent(at);
+      state = RandomState;
+    }
+    if (at == last) break;
+    CountOn(number);
+  }
+  RandomState = state;
+}
+}  // namespace
+
+RowNumber RowNumberOf(int32_t number) {
+  char digits[WholeNumberDigits];
+  std::string_view text = WholeNumberText(number, digits);
+  size_t blanks = FieldBlanks(text.size(), RowNumberWidth);
+  RowNumber row;
+  std::memset(row.Field, ' ', RowNumberFieldSize);
+  std::memcpy(row.Field + blanks, text.data(), text.size());
+  row.Width = static_cast<int>(blanks + text.size());
+  return row;
+}
+
+void WriteStudent(int32_t number) {
+  Highlight();
+  WriteNumber(StandardOutput, number, RowNumberWidth);
+  RequiredStep();
+  NormalText();
+
+  OwnNameRoom room;
+  DrawnStudent student = DrawStudent(RandomState, room);
+  RandomState = student.After;
+  WriteMade<FileLinesMost>(DataFile, [&](char* at) { return PutFileLines(at, student); });
+  RequiredStep();
+  WriteMade<ScreenRowMost>(StandardOutput, [&](char* at) { return PutScreenRow(at, student); });
+  RequiredStep();
+}
+
+void WriteStudents(int32_t count) {
+  // The first the whole way: it leaves the attribute as every row after it does.
+  WriteStudent(1);
+  if (count == 1) return;
+  // Rows made in place leave out the number's highlight, which shows only in the console's
+  // cells; those are reached through destinations with no buffer, never through the standard
+  // output's own, so a row for them would never have room. Any other goes the whole way.
+  if (StandardOutput.Out == &StandardOutputDestination()) {
+    WriteStudentsInPlace(2, count);
+    return;
+  }
+  // Counted so that a count of 2147483647 does not step past the largest number.
+  for (int32_t number = 2;; ++number) {
+    WriteStudent(number);
+    if (number == count) break;
+  }
+}
