@@ -87,29 +87,59 @@ static_assert(sizeof(OwnNameRoom::Field) >= NameFieldWidth + WholeNameBlock);
   return field + SeparatorLength + PersonalIdLength + LineEndLength;
 }
 
-// Students `first` to `last` in one loop that holds the random state and the row's number:
-// while both channels have room, a student's file lines and numbered screen row are each made in
-// place with one write, under one test; the rest go the whole way.
+// The room left in a destination's buffer, taken for a run of students made in place and given
+// back after it.
+struct BufferRoom {
+  char* At;
+  char* Stop;
+};
+BufferRoom RoomOf(Destination& out) {
+  return {out.Bytes + out.End, out.Bytes + out.Capacity};
+}
+void GiveBack(Destination& out, const BufferRoom& room) {
+  out.End = static_cast<int>(room.At - out.Bytes);
+}
+bool HasRoomFor(const BufferRoom& room, size_t most) {
+  return room.Stop - room.At >= static_cast<ptrdiff_t>(most);
+}
+
+// Students `first` to `last` in one loop that holds the random state and the row's number. In
+// a run, while both buffers have room for a student's most, each student's file lines and
+// numbered screen row are made in place, the buffers' ends held apart from the destinations
+// until the run ends: nothing in it writes anywhere else, so no error can become pending. The
+// student that does not fit goes the whole way, which writes out the full buffer.
 void WriteStudentsInPlace(int32_t first, int32_t last) {
   uint32_t state = RandomState;
   RowNumber number = RowNumberOf(first);
   OwnNameRoom room;
   for (int32_t at = first;; ++at) {
-    DrawnStudent student = DrawStudent(state, room);
-    bool made = WriteMadeInBoth<FileLinesMost, NumberedRowMost>(
-        DataFile, [&](char* to) { return PutFileLines(to, student); }, StandardOutput,
-        [&](char* to) {
-          std::memcpy(to, number.Field, RowNumberFieldSize);
-          auto width = static_cast<size_t>(number.Width);
-          return width + PutScreenRow(to + width, student);
-        });
-    if (made) [[likely]] {
-      state = student.After;
-    } else {
-      RandomState = state;
-      WriteStudent(at);
-      state = RandomState;
+    Destination* file = DataFile.Out;
+    Destination* screen = StandardOutput.Out;
+    if (file != nullptr && screen != nullptr && file != screen && PendingIoCode == 0) {
+      BufferRoom fileRoom = RoomOf(*file);
+      BufferRoom screenRoom = RoomOf(*screen);
+      bool ended = false;
+      while (HasRoomFor(fileRoom, FileLinesMost) && HasRoomFor(screenRoom, NumberedRowMost)) {
+        DrawnStudent student = DrawStudent(state, room);
+        fileRoom.At += PutFileLines(fileRoom.At, student);
+        PutRowNumber(screenRoom.At, number);
+        screenRoom.At += number.Width;
+        screenRoom.At += PutScreenRow(screenRoom.At, student);
+        state = student.After;
+        if (at == last) {
+          ended = true;
+          break;
+        }
+        ++at;
+        CountOn(number);
+      }
+      GiveBack(*file, fileRoom);
+      GiveBack(*screen, screenRoom);
+      if (ended) break;
     }
+    RandomState = state;
+    WriteStudent(at);
+    state = RandomState;
     if (at == last) break;
     CountOn(number);
   }
@@ -125,6 +155,7 @@ RowNumber RowNumberOf(int32_t number) {
   std::memset(row.Field, ' ', RowNumberFieldSize);
   std::memcpy(row.Field + blanks, text.data(), text.size());
   row.Width = static_cast<int>(blanks + text.size());
+  row.Last = row.Field[row.Width - 1];
   return row;
 }
 
