@@ -3,7 +3,9 @@
 // whole names built once at start, but no channels, no console and no checks but one buffer test
 // a student: one straight loop that holds its buffers' ends, the random state and the row's
 // number in registers, copies one block of the name's field a line, stores the personal number
-// as two words, and writes each buffer out when it is full.
+// as two words, and writes each buffer out when it is full. Its buffers are the generator's
+// sizes and fill from the same places, the count's line first, so that they go out at the same
+// places of the file and the standard output.
 // Usage: lean_writer COUNT FILE (the screen is the standard output; COUNT below 10^8).
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,11 +17,13 @@
 
 #include "bench/screen_preamble.h"
 #include "bench/write_all_plainly.h"
+#include "runtime/text_channel.h"
 #include "schoolgen/personal_id.h"
 #include "schoolgen/whole_names.h"
 
 namespace {
-constexpr size_t FileBufferSize = 131072;
+// The generator's buffer sizes: a file channel's, and the standard output's.
+constexpr size_t FileBufferSize = ChannelBufferSize;
 constexpr size_t ScreenBufferSize = 65536;
 constexpr size_t StudentMost = 128;  // more than a student's bytes in either buffer
 alignas(64) char FileBuffer[FileBufferSize + StudentMost];
@@ -57,7 +61,9 @@ void PutName(char* at, const char* from, size_t n) {
 }
 
 bool WriteStudents(long count, int fd) {
-  char* file = FileBuffer;
+  // The count's line starts the file's buffer, as in the generator's: the buffers go out at the
+  // same places of the file.
+  char* file = FileBuffer + std::snprintf(FileBuffer, StudentMost, "%ld\r\n", count);
   char* screen = ScreenBuffer;
   bool ok = true;
   uint32_t state = RandomState;
@@ -122,8 +128,6 @@ int main(int argc, char** argv) {
   if (std::fflush(stdout) != 0) return 1;
   int fd = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return 1;
-  char head[16];
-  int length = std::snprintf(head, sizeof head, "%ld\r\n", count);
-  bool ok = WriteAllPlainly(fd, head, static_cast<size_t>(length)) && WriteStudents(count, fd);
+  bool ok = WriteStudents(count, fd);
   return close(fd) == 0 && ok ? 0 : 1;
 }

@@ -19,7 +19,9 @@
 enum class ChannelMode : uint8_t { Closed, Input, Output };
 
 // A file's buffer, handed to the system in whole blocks of this size; the same for reading.
-constexpr int ChannelBufferSize = 131072;
+// Bigger blocks cost fewer writes, until the buffer no longer stays in the core's cache: see
+// bench/'s notes.
+constexpr int ChannelBufferSize = 524288;
 constexpr char EndOfInputByte = 0x1A;
 // A line of the console's line input: 126 characters and the line end.
 constexpr int ConsoleLineLimit = 128;
