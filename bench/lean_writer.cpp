@@ -4,8 +4,8 @@
 // a student: one straight loop that holds its buffers' ends, the random state and the row's
 // number in registers, copies one block of the name's field a line, stores the personal number
 // as two words, and writes each buffer out when it is full. Its buffers are the generator's
-// sizes and fill from the same places, the count's line first, so that they go out at the same
-// places of the file and the standard output.
+// sizes, and the file's starts with the count's line, so that its writes fall at the same
+// places of the file as the generator's.
 // Usage: lean_writer COUNT FILE (the screen is the standard output; COUNT below 10^8).
 #include <fcntl.h>
 #include <unistd.h>
