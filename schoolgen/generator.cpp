@@ -3,7 +3,6 @@
 // test and the creation are probes, and the refusal lines are left unchecked.
 #include "schoolgen/generator.h"
 
-
 #include "common/console.h"
 #include "common/open_screen.h"
 #include "platform/codepage.h"
