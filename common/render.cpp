@@ -16,7 +16,7 @@ struct FrameWriter {
   int Length = 0;
 };
 
-void Put(FrameWriter& frame, std::string_view bytes) {
+void AppendToFrame(FrameWriter& frame, std::string_view bytes) {
   if (frame.Length + static_cast<int>(bytes.size()) > frame.Capacity) return;
   std::memcpy(frame.Out + frame.Length, bytes.data(), bytes.size());
   frame.Length += static_cast<int>(bytes.size());
@@ -40,7 +40,7 @@ void PutCursorPosition(FrameWriter& frame, int row, int column) {
   sequence[length++] = ';';
   length += FormatNumber(column + 1, sequence + length);
   sequence[length++] = 'H';
-  Put(frame, std::string_view(sequence, static_cast<size_t>(length)));
+  AppendToFrame(frame, std::string_view(sequence, static_cast<size_t>(length)));
 }
 
 void MoveCursor(FrameWriter& frame, RenderShadow& shadow, int row, int column) {
@@ -54,13 +54,13 @@ void PutAttr(FrameWriter& frame, RenderShadow& shadow, uint8_t attr) {
   if (shadow.Attr == attr) return;
   char sequence[24];
   int length = FormatSgr(attr, sequence);
-  Put(frame, std::string_view(sequence, static_cast<size_t>(length)));
+  AppendToFrame(frame, std::string_view(sequence, static_cast<size_t>(length)));
   shadow.Attr = attr;
 }
 
 void ClearTerminal(FrameWriter& frame, RenderShadow& shadow) {
-  Put(frame, Sequence::DefaultColours);
-  Put(frame, Sequence::EraseDisplay);
+  AppendToFrame(frame, Sequence::DefaultColours);
+  AppendToFrame(frame, Sequence::EraseDisplay);
   std::memset(shadow.Chars, BlankByte, sizeof shadow.Chars);
   std::memset(shadow.Attrs, DefaultAttr, sizeof shadow.Attrs);
   shadow.Attr = DefaultAttr;
@@ -81,7 +81,7 @@ void DrawCell(FrameWriter& frame, RenderShadow& shadow, int row, int column, uin
   MoveCursor(frame, shadow, row, column);
   PutAttr(frame, shadow, attr);
   std::string_view glyph = GlyphOf(byte);
-  Put(frame, glyph);
+  AppendToFrame(frame, glyph);
   shadow.Chars[row][column] = byte;
   shadow.Attrs[row][column] = attr;
   // With autowrap off the last column holds the cursor; a symbol that a terminal may draw wide
@@ -150,14 +150,14 @@ int RenderFrame(RenderShadow& shadow, const ScreenModel& model, char* out, int c
       }
       if (frame.Length + MaxCellBytes > capacity) return frame.Length;
       if (!hidden) {
-        Put(frame, Sequence::HideCursor);
+        AppendToFrame(frame, Sequence::HideCursor);
         hidden = true;
       }
       DrawCell(frame, shadow, row, column, chars[column], attrs[column]);
     }
   }
   PlaceCursor(frame, shadow, model);
-  if (hidden) Put(frame, Sequence::ShowCursor);
+  if (hidden) AppendToFrame(frame, Sequence::ShowCursor);
   return frame.Length;
 }
 
@@ -169,7 +169,7 @@ int RenderFinish(RenderShadow& shadow, const ScreenModel& model, char* out, int 
     MoveCursor(frame, shadow, below, 0);
   } else {
     MoveCursor(frame, shadow, shadow.TerminalRows - 1, 0);
-    Put(frame, Sequence::NewLine);
+    AppendToFrame(frame, Sequence::NewLine);
     shadow.CursorColumn = shadow.CursorRow = -1;
   }
   return frame.Length;
