@@ -36,7 +36,7 @@ static_assert(PersonalIdWidth == PersonalIdLength);
 struct DrawnStudent {
   PlacedName Name;
   PersonalIdWords Id;
-  uint32_t After;
+  uint32_t RandomStateAfter;
 };
 
 [[gnu::always_inline]] inline DrawnStudent DrawStudent(uint32_t state, OwnNameRoom& room) {
@@ -56,7 +56,7 @@ static_assert(sizeof(OwnNameRoom::Field) >= NameFieldWidth + WholeNameBlock);
 
 // `n` bytes from `from`: a fixed block when they fit it (there is room to read and to write
 // it), else the exact copy.
-[[gnu::always_inline]] inline void PutBlock(char* at, const char* from, size_t n) {
+[[gnu::always_inline]] inline void CopyNameBlock(char* at, const char* from, size_t n) {
   if (n <= WholeNameBlock) [[likely]] {
     std::memcpy(at, from, WholeNameBlock);
   } else {
@@ -67,7 +67,7 @@ static_assert(sizeof(OwnNameRoom::Field) >= NameFieldWidth + WholeNameBlock);
 // The name's line and the personal number's, each with CR LF.
 [[gnu::always_inline]] inline size_t PutFileLines(char* at, const DrawnStudent& student) {
   const PlacedName& name = student.Name;
-  PutBlock(at, name.Field + name.Blanks, name.Length);
+  CopyNameBlock(at, name.Field + name.Blanks, name.Length);
   char* next = at + name.Length;
   std::memcpy(next, "\r\n", LineEndLength);
   PutPersonalId(next + LineEndLength, student.Id);
@@ -79,7 +79,7 @@ static_assert(sizeof(OwnNameRoom::Field) >= NameFieldWidth + WholeNameBlock);
 // fills its field), CR LF.
 [[gnu::always_inline]] inline size_t PutScreenRow(char* at, const DrawnStudent& student) {
   size_t field = student.Name.Blanks + student.Name.Length;
-  PutBlock(at, student.Name.Field, field);
+  CopyNameBlock(at, student.Name.Field, field);
   at[field] = RowSeparator.View()[0];
   char* id = at + field + SeparatorLength;
   PutPersonalId(id, student.Id);
@@ -125,7 +125,7 @@ void WriteStudentsInPlace(int32_t first, int32_t last) {
         PutRowNumber(screenRoom.At, number);
         screenRoom.At += number.Width;
         screenRoom.At += PutScreenRow(screenRoom.At, student);
-        state = student.After;
+        state = student.RandomStateAfter;
         if (at == last) {
           ended = true;
           break;
@@ -167,7 +167,7 @@ void WriteStudent(int32_t number) {
 
   OwnNameRoom room;
   DrawnStudent student = DrawStudent(RandomState, room);
-  RandomState = student.After;
+  RandomState = student.RandomStateAfter;
   WriteMade<FileLinesMost>(DataFile, [&](char* at) { return PutFileLines(at, student); });
   RequiredStep();
   WriteMade<ScreenRowMost>(StandardOutput, [&](char* at) { return PutScreenRow(at, student); });
