@@ -30,7 +30,7 @@ struct TRoad {
   bool Registered;
 };
 
-TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, WriteAll},
+TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, WriteBytesAsTheyAre},
               {},
               {},
               {{&Road.StandardOutput, nullptr, true, false},
@@ -48,7 +48,7 @@ ChannelDevice& Entry(Binding device) {
 // A terminal that the console does not draw gets the text as glyphs, once the console has
 // registered its writer for it; anything else, and any terminal before that, the bytes.
 DestinationWriter WriterFor(bool terminal) {
-  DestinationWriter bytes = WriteAll;
+  DestinationWriter bytes = WriteBytesAsTheyAre;
   return terminal && Road.TerminalTextWriter != nullptr ? Road.TerminalTextWriter : bytes;
 }
 
@@ -101,7 +101,7 @@ int Flush(Destination& to) {
   return error;
 }
 
-int WriteAll(Destination& to, std::string_view bytes) {
+int WriteBytesAsTheyAre(Destination& to, std::string_view bytes) {
   return WriteAll(to.Fd, bytes);
 }
 

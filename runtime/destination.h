@@ -16,8 +16,8 @@ struct Destination;
 using DestinationWriter = int (*)(Destination& to, std::string_view bytes);
 
 // Where output goes: the buffer that writes are copied into and the writer that hands them on.
-// Files and the standard output: their bytes as they are (WriteAll), or as glyphs when the
-// descriptor is a terminal that the console does not draw (the console's writer); the text
+// Files and the standard output: their bytes as they are (WriteBytesAsTheyAre), or as glyphs when
+// the descriptor is a terminal that the console does not draw (the console's writer); the text
 // console and the console device on a terminal: the console's writers, with no buffer.
 struct Destination {
   char* Bytes = nullptr;
@@ -36,7 +36,7 @@ int Put(Destination& to, std::string_view bytes);
 // Hands on what the buffer holds; 0 or IoCode::DiskWrite.
 int Flush(Destination& to);
 // The writer of bytes as they are: the platform's WriteAll on the destination's descriptor.
-int WriteAll(Destination& to, std::string_view bytes);
+int WriteBytesAsTheyAre(Destination& to, std::string_view bytes);
 
 // A file open for output: its buffer, and its writer by whether the descriptor is a terminal.
 Destination FileDestination(char* bytes, int capacity, int fd);
