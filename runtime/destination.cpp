@@ -41,8 +41,9 @@ TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, W
               nullptr,
               false};
 
-ChannelDevice& Entry(Binding device) {
-  return Road.Devices[static_cast<int>(device) - static_cast<int>(Binding::ProcessStreams)];
+// A device's row in the table.
+int DeviceIndex(Binding device) {
+  return static_cast<int>(device) - static_cast<int>(Binding::ProcessStreams);
 }
 
 // A terminal that the console does not draw gets the text as glyphs, once the console has
@@ -56,8 +57,8 @@ void FlushStandardOutput() {
   Flush(Road.StandardOutput);
 }
 
-// The refusal gate: every write out goes through here.
-int Hand(Destination& to, std::string_view bytes) {
+// The refusal gate: every write out goes through here, and none after a refusal.
+int WriteUnlessRefused(Destination& to, std::string_view bytes) {
   if (to.Refused) return IoCode::DiskWrite;
   int error = to.Writer(to, bytes);
   if (error != 0) {
@@ -81,7 +82,7 @@ Destination& Unbuffered(Destination& to, DestinationWriter writer) {
 }  // namespace
 
 int Put(Destination& to, std::string_view bytes) {
-  if (to.Capacity == 0) return bytes.empty() ? 0 : Hand(to, bytes);
+  if (to.Capacity == 0) return bytes.empty() ? 0 : WriteUnlessRefused(to, bytes);
   while (!bytes.empty()) {
     size_t room = static_cast<size_t>(to.Capacity - to.End);
     size_t taken = bytes.size() < room ? bytes.size() : room;
@@ -96,7 +97,7 @@ int Put(Destination& to, std::string_view bytes) {
 
 int Flush(Destination& to) {
   if (to.End == 0) return to.Refused ? IoCode::DiskWrite : 0;
-  int error = Hand(to, std::string_view(to.Bytes, static_cast<size_t>(to.End)));
+  int error = WriteUnlessRefused(to, std::string_view(to.Bytes, static_cast<size_t>(to.End)));
   to.End = 0;
   return error;
 }
@@ -109,13 +110,13 @@ Destination FileDestination(char* bytes, int capacity, int fd) {
   return {bytes, 0, capacity, fd, false, {}, WriterFor(OutputIsTerminal(fd))};
 }
 
-void MarkBound(Binding device) {
+void AcceptBinding(Binding device) {
   if (device != Binding::ProcessStreams && !Road.Registered) BoundTooEarly();
-  if (DeviceFor(device).ReadsStandardInput) BeforeStandardInputRead = FlushStandardOutput;
+  if (DeviceOf(device).ReadsStandardInput) BeforeStandardInputRead = FlushStandardOutput;
 }
 
-const ChannelDevice& DeviceFor(Binding device) {
-  return Entry(device);
+const ChannelDevice& DeviceOf(Binding device) {
+  return Road.Devices[DeviceIndex(device)];
 }
 
 // A second start of the console (a test's) fills the same slots again.
@@ -130,10 +131,12 @@ void RegisterConsole(const ConsoleDevices& devices) {
                             ? &Unbuffered(Road.ConsoleDevice, devices.WriteConsoleDevice)
                             : &Road.StandardOutput;
   bool fromStandardInput = devices.LinesFromStandardInput;
-  Entry(Binding::StandardStreams).Out =
+  Road.Devices[DeviceIndex(Binding::StandardStreams)].Out =
       devices.StandardOutputIsConsole ? device : &Road.StandardOutput;
-  Entry(Binding::TextConsole) = {screen, devices.ReadTextConsole, fromStandardInput, true};
-  Entry(Binding::ConsoleDevice) = {device, devices.ReadConsoleDevice, fromStandardInput, false};
+  Road.Devices[DeviceIndex(Binding::TextConsole)] = {screen, devices.ReadTextConsole,
+                                                     fromStandardInput, true};
+  Road.Devices[DeviceIndex(Binding::ConsoleDevice)] = {device, devices.ReadConsoleDevice,
+                                                       fromStandardInput, false};
   Road.Registered = true;
   BeforeStandardInputRead = FlushStandardOutput;
 }

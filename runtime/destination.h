@@ -66,12 +66,13 @@ struct ChannelDevice {
   bool Screen = false;             // reports no failure: a refused write loses that text only
 };
 
-// A channel is bound to the device. Before the console has registered its devices only the
-// process's streams may be: a channel bound to one of the console's would keep a destination
-// that the registration replaces, so that ends the process loudly.
-void MarkBound(Binding device);
+// Accepts a channel's binding to the device, and has the standard output flushed before the
+// standard input is read when the device reads it. Before the console has registered its devices
+// only the process's streams may be: a channel bound to one of the console's would keep a
+// destination that the registration replaces, so that ends the process loudly.
+void AcceptBinding(Binding device);
 // The device of a binding other than None or File.
-const ChannelDevice& DeviceFor(Binding device);
+const ChannelDevice& DeviceOf(Binding device);
 
 // The console's devices, registered by the console in one call at its start: the line inputs,
 // the writers of the text console and the console device (null: both write to the standard

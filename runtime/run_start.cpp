@@ -29,13 +29,13 @@ void CloseAllChannels() {
 // Through the standard streams' device, so that it reaches the terminal's screen when the
 // standard output leads there.
 void PutErrorLine(std::string_view text) {
-  Put(*DeviceFor(Binding::StandardStreams).Out, text);
+  Put(*DeviceOf(Binding::StandardStreams).Out, text);
   Flush(StandardOutputDestination());
   Probe();
 }
 
 void PutOnTextConsole(std::string_view text) {
-  Put(*DeviceFor(Binding::TextConsole).Out, text);
+  Put(*DeviceOf(Binding::TextConsole).Out, text);
 }
 
 void RuntimeDivideFault(TDivideFault& fault) {

@@ -46,7 +46,7 @@ void ResetBuffer(TextChannel& channel) {
 }
 
 void RecordFailure(TextChannel& channel, int error) {
-  bool screen = channel.Bound != Binding::File && DeviceFor(channel.Bound).Screen;
+  bool screen = channel.Bound != Binding::File && DeviceOf(channel.Bound).Screen;
   if (error != 0 && !screen) RecordIoError(error);
 }
 
@@ -100,7 +100,7 @@ void CloseFile(TextChannel& channel) {
 // --- Devices ----------------------------------------------------------------------------------
 
 int ReadDevice(TextChannel& channel) {
-  const ChannelDevice& device = DeviceFor(channel.Bound);
+  const ChannelDevice& device = DeviceOf(channel.Bound);
   if (device.ReadLine != nullptr) return device.ReadLine(channel.Buffer, ConsoleLineLimit);
   int got;
   while ((got = StdinRead(channel.Buffer, ChannelBufferSize)) == Interrupted) ActOnSignals();
@@ -108,7 +108,7 @@ int ReadDevice(TextChannel& channel) {
 }
 
 void BindTo(TextChannel& channel, Binding binding) {
-  if (binding != Binding::File) MarkBound(binding);
+  if (binding != Binding::File) AcceptBinding(binding);
   channel.Bound = binding;
   channel.Fd = -1;
 }
@@ -194,7 +194,7 @@ void Open(TextChannel& channel, ChannelMode mode, FileAccess access) {
   if (file) {
     DescribeFile(channel);
   } else {
-    channel.Out = DeviceFor(channel.Bound).Out;
+    channel.Out = DeviceOf(channel.Bound).Out;
   }
 }
 

@@ -17,7 +17,7 @@ void FitQuotient(TDivideFault& fault) {
 // A line as the channels read it, at most a console line, cut to `capacity`.
 int ReadThrough(Binding device, char* buffer, int capacity) {
   char line[ConsoleLineLimit];
-  int got = DeviceFor(device).ReadLine(line, ConsoleLineLimit);
+  int got = DeviceOf(device).ReadLine(line, ConsoleLineLimit);
   if (got <= 0) return -1;
   if (got > capacity) got = capacity;
   std::memcpy(buffer, line, static_cast<size_t>(got));
@@ -35,7 +35,7 @@ void StartTestConsole(CodePage codePage) {
 }
 
 void DeviceWrite(std::string_view bytes) {
-  Put(*DeviceFor(Binding::ConsoleDevice).Out, bytes);
+  Put(*DeviceOf(Binding::ConsoleDevice).Out, bytes);
 }
 
 int ConsoleReadLine(char* buffer, int capacity) {

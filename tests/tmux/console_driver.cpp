@@ -17,7 +17,7 @@ namespace {
 // The text console's line input as the channels reach it: the line and CR LF, or -1 at the end.
 int ConsoleReadLine(char* line, int capacity) {
   char read[ConsoleLineLimit];
-  int got = DeviceFor(Binding::TextConsole).ReadLine(read, ConsoleLineLimit);
+  int got = DeviceOf(Binding::TextConsole).ReadLine(read, ConsoleLineLimit);
   if (got <= 0) return -1;
   if (got > capacity) got = capacity;
   std::memcpy(line, read, static_cast<size_t>(got));
