@@ -3,8 +3,8 @@
 
 #include "common/console.h"
 #include "common/open_screen.h"
-#include "redirect/internal.h"
 #include "redirect/os_names.h"
+#include "redirect/redirect_state.h"
 #include "runtime/io_error.h"
 #include "runtime/kept_file.h"
 

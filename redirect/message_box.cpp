@@ -3,7 +3,7 @@
 
 #include "common/console.h"
 #include "platform/codepage_text.h"
-#include "redirect/internal.h"
+#include "redirect/redirect_state.h"
 #include "runtime/run_end.h"
 
 namespace {

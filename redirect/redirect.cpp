@@ -3,8 +3,8 @@
 
 #include "platform/codepage_text.h"
 #include "platform/files.h"
-#include "redirect/internal.h"
 #include "redirect/os_names.h"
+#include "redirect/redirect_state.h"
 #include "redirect/run_files.h"
 #include "runtime/io_error.h"
 #include "runtime/run_start.h"

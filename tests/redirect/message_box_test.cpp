@@ -5,8 +5,8 @@
 #include "common/console.h"
 #include "common/console_state.h"
 #include "common/test_console.h"
-#include "redirect/internal.h"
 #include "redirect/redirect.h"
+#include "redirect/redirect_state.h"
 
 namespace {
 constexpr uint8_t BoxAttr = 0x4F;
