@@ -9,15 +9,9 @@
 #include "runtime/kept_file.h"
 
 namespace {
-FileName OutFileName;
-// The report's own file while OutFile is bound elsewhere: the report goes on into the file that
-// was checked and created, whatever its name leads to by then, and a named pipe's reader sees one
-// stream to the end.
-KeptFile ReportFile;
-
 // Closes OutFile as a required step, keeping the report's open file.
 void CloseOutFile() {
-  CloseKeepingFile(OutFile, ReportFile);
+  CloseKeepingFile(OutFile, Redirect.ReportFile);
   RequiredStep();
 }
 }  // namespace
@@ -28,22 +22,22 @@ void BindFileName(TextChannel& channel, const FileName& name) {
 }
 
 void NameReport(const FileName& name) {
-  OutFileName = name;
+  Redirect.OutFileName = name;
 }
 
 void ReportOutput(const FileName& name) {
   CloseOutFile();
   if (!name.Empty()) {
     // Another report: the file kept is not it.
-    CloseKeptFile(ReportFile);
+    CloseKeptFile(Redirect.ReportFile);
     NameReport(name);
   }
-  if (ReportFile.Fd >= 0) {
-    ReopenKeptFile(OutFile, ReportFile);
+  if (Redirect.ReportFile.Fd >= 0) {
+    ReopenKeptFile(OutFile, Redirect.ReportFile);
     RequiredStep();
     return;
   }
-  BindFileName(OutFile, OutFileName);
+  BindFileName(OutFile, Redirect.OutFileName);
   ProbeForReading(OutFile);
   // A file that exists but may not be read is still appended to: creating it anew would cut
   // away what this run wrote before.
@@ -64,7 +58,7 @@ void ConsoleOutput() {
 }
 
 BoundedText<255> GetOutFileName() {
-  return OutFileName.Text;
+  return Redirect.OutFileName.Text;
 }
 
 // With the report going to a named file, no pause.

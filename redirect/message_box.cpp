@@ -13,8 +13,6 @@ constexpr int BoxForeground = 15;  // bright white
 constexpr auto KeyPrompt = InCodePage852("Üssön le egy billentyűt!");
 constexpr auto RunTimeErrorNotice = InCodePage852("Futási hiba történt!");
 
-ExitRoutine PrevExitRoutine = nullptr;
-
 void ConsoleWriteRightAligned(std::string_view text, int width) {
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) ConsoleWrite(" ");
   ConsoleWrite(text);
@@ -42,7 +40,7 @@ void MessageBox(const BoundedText<255>& text) {
 }
 
 void InstallExitNotice() {
-  PrevExitRoutine = RunEnd.ExitRoutineSlot;
+  Redirect.PrevExitRoutine = RunEnd.ExitRoutineSlot;
   RunEnd.ExitRoutineSlot = ExitNotice;
 }
 
@@ -50,5 +48,5 @@ void ExitNotice() {
   if (RunEnd.ExitCode != 0 && RunEnd.ErrorLocationRecorded) {
     MessageBox(MakeText<255>(RunTimeErrorNotice.View()));
   }
-  RunEnd.ExitRoutineSlot = PrevExitRoutine;
+  RunEnd.ExitRoutineSlot = Redirect.PrevExitRoutine;
 }

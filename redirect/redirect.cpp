@@ -15,8 +15,6 @@ constexpr auto InputFallbackNotice =
 
 constexpr std::string_view ConsoleDeviceName = "CON";
 
-FileName InFileName;
-
 BoundedText<255> NamedBox(std::string_view label, const BoundedText<255>& name) {
   BoundedText<255> text = MakeText<255>(label);
   text.Append("\"");
@@ -52,7 +50,7 @@ void EmptyReportFile(const FileName& name) {
     CreateKeeping(OutFile);
     RequiredStep();
   }
-  RefuseSharedFiles(InFileName);
+  RefuseSharedFiles(Redirect.InFileName);
   CutToEmpty(OutFile);
   RequiredStep();
   NameReport(report);
@@ -66,8 +64,8 @@ void ConsoleInput() {
 }
 
 void FileInput(const FileName& name) {
-  if (!name.Empty()) InFileName = name;
-  BindFileName(InFile, InFileName);
+  if (!name.Empty()) Redirect.InFileName = name;
+  BindFileName(InFile, Redirect.InFileName);
   OpenForReading(InFile);
   if (Probe() != 0) {
     MessageBox(MakeText<255>(InputFallbackNotice.View()));
