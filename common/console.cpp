@@ -35,7 +35,7 @@ void ConsoleStart(CodePage codePage) {
     LoadTerminalKeys(console.Decoder);
     StartFrames(console);
   }
-  CalibrateConsoleDelay();
+  CalibrateConsoleDelay(console);
   console.TextAttr = console.StartupAttr;
   RegisterDevices(console);
   BindStandardChannels();

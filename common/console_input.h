@@ -5,8 +5,13 @@
 
 #include "common/console_state.h"
 
+// --- The programs' routine, over the run's one console (Console) ----------------------------
+
 // Waits for a key with no echo; an extended key gives 0 and, at the next call, its scan code.
 uint8_t GetKey();
+
+// --- The console's own routines, over the ConsoleState they are given -----------------------
+
 // Starts the input half afresh: no key or scan code waiting, no previous line.
 void ResetConsoleInput(ConsoleState& console);
 // A line of the device entered with the editing keys, echoed as that device writes; stores the

@@ -42,6 +42,7 @@ struct ConsoleState {
   bool InputEnded = false;                // the standard input has ended
   bool OutputIsTerminal = false;          // the standard output is the terminal drawn on
   bool TypedLinesShown = false;  // with no terminal to drive: the typing terminal echoed them
+  uint16_t LoopsPerMs = 0;       // PauseMs's passes of the count-down loop a millisecond
 };
 
 // The run's console.

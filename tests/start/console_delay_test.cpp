@@ -42,7 +42,7 @@ TEST(ConsoleCalibration, WithoutTheGuardStopsWithError200) {
       {
         StartMachine();
         StatedPassesPerTick = TooFastForTheConsole;
-        CalibrateConsoleDelay();
+        CalibrateConsoleDelay(Console);
         _exit(1);
       },
       ::testing::ExitedWithCode(200), "Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\\.");
@@ -53,7 +53,7 @@ TEST(ConsoleCalibration, OnePassATickFewerFitsWithoutTheGuard) {
       {
         StartMachine();
         StatedPassesPerTick = TooFastForTheConsole - 1;
-        CalibrateConsoleDelay();
+        CalibrateConsoleDelay(Console);
         std::fprintf(stderr, "calibrated: %u\n", static_cast<unsigned>(ConsoleLoopsPerMs()));
         _exit(0);
       },
@@ -69,7 +69,7 @@ TEST(ConsoleCalibration, TheGuardLetsItFinishOnceThenHandsTheTrapBack) {
         DelayGuardStart();
         Require(PrevDivideHandler == runtimeHandler, "the guard keeps the run-time's handler");
         Require(GetDivideTrap() == DivideFaultHandler, "the guard holds the trap");
-        CalibrateConsoleDelay();
+        CalibrateConsoleDelay(Console);
         // The guard's handler ran: the console's division faulted.
         Require(PrevDivideHandler == nullptr, "the guard acted");
         Require(GetDivideTrap() == runtimeHandler, "the run-time's handler is back");
@@ -99,7 +99,7 @@ TEST(ConsoleCalibration, CountsFromTheEdgeTheGuardEndedOn) {
           LoopsPerMs = 0;
           DelayGuardStart();
           uint32_t guardEnded = ReadTickCount();
-          CalibrateConsoleDelay();
+          CalibrateConsoleDelay(Console);
           uint32_t ticks = ReadTickCount() - guardEnded;
           std::fprintf(stderr, "the console's calibration took %u ticks\n", ticks);
           if (ticks == 1) _exit(0);
@@ -118,7 +118,7 @@ TEST(ConsoleCalibration, AfterTheGuardsTickWaitsForAnEdgeOfItsOwn) {
         DelayGuardStart();
         WaitForTickEdge();
         uint32_t start = ReadTickCount();
-        CalibrateConsoleDelay();
+        CalibrateConsoleDelay(Console);
         uint32_t ticks = ReadTickCount() - start;
         std::fprintf(stderr, "the console's calibration took %u ticks\n", ticks);
         _exit(ticks >= 2 ? 0 : 1);
