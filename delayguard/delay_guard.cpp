@@ -14,7 +14,7 @@ constexpr uint32_t CalibrationStart = 0xFFFFFFE4;  // -28: adds 27 passes to the
 // ended on, where the console's calibration can start counting at once.
 void Calibrate() {
   uint8_t expected = WaitForTickEdge();
-  uint32_t left = CountDown(CalibrationStart, TickLowByte, expected);
+  uint32_t left = CountDown(CalibrationStart, Machine.TickLowByte, expected);
   if (left != 0xFFFFFFFF) NoteTickEdge();
   LoopsPerMs = LoopsFromCount(~left);
 }
@@ -45,7 +45,7 @@ uint32_t LoopsFromCount(uint32_t count) {
 uint16_t BusyPhase(uint16_t ms, const std::atomic<uint8_t>& watched) {
   uint8_t noted = watched.load(std::memory_order_relaxed);
   for (;;) {
-    CountDown(LoopsPerMs, FixedByte, FixedByte.load(std::memory_order_relaxed));
+    CountDown(LoopsPerMs, Machine.FixedByte, Machine.FixedByte.load(std::memory_order_relaxed));
     // The millisecond in which the clock moved is not counted off.
     if (watched.load(std::memory_order_relaxed) != noted && ms >= YieldThresholdMs) return ms;
     if (--ms == 0) return 0;
@@ -75,11 +75,12 @@ void GuardedDelay(uint16_t ms) {
   }
   if (ms == 0) return;
   // Only a 32-bit processor may watch the clock; the others count milliseconds blind.
-  const std::atomic<uint8_t>& watched = ProcessorClass == 2 ? TickLowByte : FixedByte;
+  const std::atomic<uint8_t>& watched =
+      Machine.ProcessorClass == 2 ? Machine.TickLowByte : Machine.FixedByte;
   ms = BusyPhase(ms, watched);
   if (ms == 0) return;
   ms = YieldPhase(ms);
-  if (ms != 0) BusyPhase(ms, FixedByte);
+  if (ms != 0) BusyPhase(ms, Machine.FixedByte);
 }
 
 void DivideFaultHandler(TDivideFault& fault) {

@@ -2,11 +2,11 @@
 
 #include <sched.h>
 
-uint8_t ProcessorClass = 0;
+TMachine Machine;
 
 void MachineStart() {
   StartTimerTicks();
-  ProcessorClass = 2;
+  Machine.ProcessorClass = 2;
 }
 
 bool ReleaseTimeSlice() {

@@ -15,50 +15,61 @@ constexpr uint32_t TickMs = 55;
 constexpr uint32_t MsPerDay = 24u * 60 * 60 * 1000;
 constexpr uint32_t TicksPerDay = (MsPerDay + TickMs - 1) / TickMs;  // the last tick is short
 
-// Advanced by the timer's signal, which interrupts whatever the program's thread runs (SIGALRM
-// in the one table of signals). TickLowByte is the count's low byte, kept
-// beside it so that reading it alone is one byte load, exactly as costly as reading FixedByte.
-extern std::atomic<uint32_t> TickCount;
-extern std::atomic<uint8_t> TickLowByte;
-// A byte that never changes while the program runs, read where a loop must not notice the clock.
-extern std::atomic<uint8_t> FixedByte;
+// The tick count at whose edge a calibration last ended, NoTickEdge before any.
+constexpr uint32_t NoTickEdge = 0xFFFFFFFF;
+
+// The machine's state for the run, in one record.
+struct TMachine {
+  // Advanced by the timer's signal, which interrupts whatever the program's thread runs (SIGALRM
+  // in the one table of signals). TickLowByte is the count's low byte, kept beside it so that
+  // reading it alone is one byte load, exactly as costly as reading FixedByte.
+  std::atomic<uint32_t> TickCount{0};
+  std::atomic<uint8_t> TickLowByte{0};
+  // A byte that never changes while the program runs, read where a loop must not notice the
+  // clock. Any value will do; it only has to stay put.
+  std::atomic<uint8_t> FixedByte{0xF8};
+  // Whether the run's first wait for an edge has placed the edges (PlaceTickEdges).
+  std::atomic<bool> TickEdgesPlaced{false};
+  // A calibration that starts while this tick still runs counts from its edge instead of waiting
+  // a whole tick (NoteTickEdge, TickEdgeToCountFrom).
+  std::atomic<uint32_t> EndedOnTickEdge{NoTickEdge};
+  // 0 for an 8086, 1 for an 80286, 2 for an 80386 or later; set by MachineStart.
+  uint8_t ProcessorClass = 0;
+};
+// The run's machine.
+extern TMachine Machine;
 
 inline uint32_t ReadTickCount() {
-  return TickCount.load(std::memory_order_relaxed);
+  return Machine.TickCount.load(std::memory_order_relaxed);
 }
 
 // Where the edges fall within a tick is the machine's own: they fall from the run's start, and
 // the run's first wait for an edge places them, its edge about a millisecond later and then one
 // every 55 ms, so that a calibration counting whole ticks loses none to waiting. The count stays
 // within one tick of the clock's.
-inline std::atomic<bool> TickEdgesPlaced{false};
 void PlaceTickEdges();
 
 // Waits until the tick's low byte changes and returns its new value: the start of a tick.
 inline uint8_t WaitForTickEdge() {
-  if (!TickEdgesPlaced.load(std::memory_order_relaxed)) PlaceTickEdges();
-  uint8_t start = TickLowByte.load(std::memory_order_relaxed);
+  if (!Machine.TickEdgesPlaced.load(std::memory_order_relaxed)) PlaceTickEdges();
+  uint8_t start = Machine.TickLowByte.load(std::memory_order_relaxed);
   uint8_t now;
   do {
-    now = TickLowByte.load(std::memory_order_relaxed);
+    now = Machine.TickLowByte.load(std::memory_order_relaxed);
   } while (now == start);
   return now;
 }
 
-// The tick count at whose edge a calibration last ended, NoTickEdge before any. A calibration
-// that starts while that tick still runs counts from its edge instead of waiting a whole tick.
-constexpr uint32_t NoTickEdge = 0xFFFFFFFF;
-inline std::atomic<uint32_t> EndedOnTickEdge{NoTickEdge};
-
+// Notes the tick on whose edge a calibration ends.
 inline void NoteTickEdge() {
-  EndedOnTickEdge.store(ReadTickCount(), std::memory_order_relaxed);
+  Machine.EndedOnTickEdge.store(ReadTickCount(), std::memory_order_relaxed);
 }
 
 // The low byte of the tick to count from: the noted edge's while its tick runs, else the next
 // edge's, waited for.
 inline uint8_t TickEdgeToCountFrom() {
-  uint32_t noted = EndedOnTickEdge.load(std::memory_order_relaxed);
-  uint8_t now = TickLowByte.load(std::memory_order_relaxed);
+  uint32_t noted = Machine.EndedOnTickEdge.load(std::memory_order_relaxed);
+  uint8_t now = Machine.TickLowByte.load(std::memory_order_relaxed);
   if (noted != NoTickEdge && noted == ReadTickCount() && now == static_cast<uint8_t>(noted))
     return now;
   return WaitForTickEdge();
@@ -78,9 +89,6 @@ void StartTimerTicks();
 
 // Gives the rest of the time slice to the host; says whether the host supports it.
 bool ReleaseTimeSlice();
-
-// 0 for an 8086, 1 for an 80286, 2 for an 80386 or later; set by MachineStart.
-extern uint8_t ProcessorClass;
 
 // --- Divide-fault trap ------------------------------------------------------------------------
 

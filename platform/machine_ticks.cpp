@@ -13,11 +13,6 @@
 
 #include "platform/signals.h"
 
-std::atomic<uint32_t> TickCount{0};
-std::atomic<uint8_t> TickLowByte{0};
-// Any value will do; it only has to stay put.
-std::atomic<uint8_t> FixedByte{0xF8};
-
 namespace {
 constexpr long NsPerMs = 1000000;
 constexpr long TickNs = static_cast<long>(TickMs) * NsPerMs;
@@ -35,8 +30,8 @@ int64_t MonotonicNs() {
 }
 
 void StoreTicks(uint32_t ticks) {
-  TickCount.store(ticks, std::memory_order_relaxed);
-  TickLowByte.store(static_cast<uint8_t>(ticks), std::memory_order_relaxed);
+  Machine.TickCount.store(ticks, std::memory_order_relaxed);
+  Machine.TickLowByte.store(static_cast<uint8_t>(ticks), std::memory_order_relaxed);
 }
 
 uint32_t LocalMsSinceMidnight() {
@@ -52,7 +47,7 @@ uint32_t LocalMsSinceMidnight() {
 // midnight. An inherited alarm ends the run at its time.
 void Advance(uint32_t ticks) {
   if (InheritedAlarmNs != 0 && MonotonicNs() >= InheritedAlarmNs) EndAsForeignAlarm();
-  uint64_t count = static_cast<uint64_t>(TickCount.load(std::memory_order_relaxed)) + ticks;
+  uint64_t count = static_cast<uint64_t>(Machine.TickCount.load(std::memory_order_relaxed)) + ticks;
   StoreTicks(static_cast<uint32_t>(count % TicksPerDay));
 }
 
@@ -126,7 +121,7 @@ void StartTimerTicks() {
 }
 
 void PlaceTickEdges() {
-  TickEdgesPlaced.store(true, std::memory_order_relaxed);
+  Machine.TickEdgesPlaced.store(true, std::memory_order_relaxed);
   if (TickClock.Running == Clock::OwnTimer) {
     itimerspec period = Period(FirstEdgeNs);
     timer_settime(TickClock.Timer, 0, &period, nullptr);

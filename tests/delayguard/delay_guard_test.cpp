@@ -43,12 +43,12 @@ class DelayGuardTest : public ::testing::Test {
 
   void SetUp() override {
     savedTrap_ = GetDivideTrap();
-    savedClass_ = ProcessorClass;
+    savedClass_ = Machine.ProcessorClass;
     FakeMachineSetTicks(1000);
     Host = THost{};
     FakeMachineOnTimeSlice(ScriptedYield);
     FakeMachineRunClock(0);
-    ProcessorClass = 2;
+    Machine.ProcessorClass = 2;
     LoopsPerMs = 0;
     PrevDivideHandler = nullptr;
   }
@@ -56,7 +56,7 @@ class DelayGuardTest : public ::testing::Test {
     FakeMachineOnTimeSlice(nullptr);
     FakeMachineRunClock(0);
     SetDivideTrap(savedTrap_);
-    ProcessorClass = savedClass_;
+    Machine.ProcessorClass = savedClass_;
     LoopsPerMs = 0;
     PrevDivideHandler = nullptr;
   }
@@ -122,7 +122,7 @@ TEST_F(DelayGuardTest, ALongWaitYieldsOnceTheClockMovesOnlyOnAn80386WhoseHostCan
   for (const Case& c : cases) {
     Host = THost{};
     Host.Supported = c.hostCanYield;
-    ProcessorClass = c.processorClass;
+    Machine.ProcessorClass = c.processorClass;
     LoopsPerMs = PresetLoops;
     FakeMachineRunClock(55 * PresetLoops);
     uint32_t busyBefore = BusyMilliseconds;

@@ -9,10 +9,7 @@
 #include "platform/machine.h"
 #include "platform/signals.h"
 
-std::atomic<uint32_t> TickCount{0};
-std::atomic<uint8_t> TickLowByte{0};
-std::atomic<uint8_t> FixedByte{0xF8};
-uint8_t ProcessorClass = 0;
+TMachine Machine;
 
 namespace {
 FakeTimeSlice TimeSlice = nullptr;
@@ -49,8 +46,8 @@ void MakeEdgeTimer() {
 }  // namespace
 
 void FakeMachineSetTicks(uint32_t ticks) {
-  TickCount.store(ticks, std::memory_order_relaxed);
-  TickLowByte.store(static_cast<uint8_t>(ticks), std::memory_order_relaxed);
+  Machine.TickCount.store(ticks, std::memory_order_relaxed);
+  Machine.TickLowByte.store(static_cast<uint8_t>(ticks), std::memory_order_relaxed);
 }
 
 void FakeMachineRunClock(uint32_t passes) {
@@ -75,7 +72,7 @@ void PlaceTickEdges() {
 }
 
 void MachineStart() {
-  ProcessorClass = 2;
+  Machine.ProcessorClass = 2;
 }
 
 bool ReleaseTimeSlice() {
@@ -89,7 +86,7 @@ uint32_t BusyMilliseconds = 0;
 // The loop as the platform's runs it (platform/count_down.cpp, which this takes the place of),
 // its busy milliseconds counted; on a running clock the pass that ends a tick reads the new one.
 uint32_t CountDownLoop(uint32_t count, const std::atomic<uint8_t>& watched, uint8_t expected) {
-  if (&watched == &FixedByte) ++BusyMilliseconds;
+  if (&watched == &Machine.FixedByte) ++BusyMilliseconds;
   for (;;) {
     if (count-- == 0) return count;
     if (Clock.PassesPerTick != 0 && Clock.PassesLeft.fetch_sub(1, std::memory_order_relaxed) == 1)

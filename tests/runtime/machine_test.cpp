@@ -58,7 +58,8 @@ void ExpectTicksFollowTheClock() {
   Require(AwaitTickChange(start), "the count advances");
   uint32_t next = ReadTickCount();
   Require(AwaitTickChange(next), "the count keeps advancing");
-  Require(TickLowByte.load() == static_cast<uint8_t>(ReadTickCount()), "the low byte follows");
+  Require(Machine.TickLowByte.load() == static_cast<uint8_t>(ReadTickCount()),
+          "the low byte follows");
   // The first wait for an edge places the edges anew; the count still follows the clock.
   for (int tick = 0; tick < 4; ++tick) {
     WaitForTickEdge();
