@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/clocks.h"
 #include "platform/terminal.h"
 #include "platform/undo.h"
 

@@ -5,6 +5,7 @@
 
 #include "common/console_frame.h"
 #include "common/console_output.h"
+#include "platform/clocks.h"
 #include "platform/io_codes.h"
 #include "platform/std_streams.h"
 #include "platform/terminal.h"

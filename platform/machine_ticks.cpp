@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/clocks.h"
 #include "platform/signals.h"
 
 namespace {
@@ -22,12 +23,6 @@ constexpr long FirstEdgeNs = NsPerMs;
 // The monotonic time at which an alarm inherited across exec, taken over with the process's
 // interval timer, would have gone off; 0: none.
 int64_t InheritedAlarmNs = 0;
-
-int64_t MonotonicNs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 void StoreTicks(uint32_t ticks) {
   Machine.TickCount.store(ticks, std::memory_order_relaxed);

@@ -44,6 +44,3 @@ bool IsThisTerminal(int fd);
 bool TerminalInForeground();
 // Whether the process's standard output is this same terminal.
 bool TerminalIsStdout();
-
-// A monotonic clock in milliseconds, cheap enough to read on every write.
-int64_t MonotonicMs();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/clocks.h"
 #include "platform/io_codes.h"
 #include "platform/signals.h"
 
@@ -18,16 +19,10 @@ namespace {
 constexpr int64_t WayOutWaitMs = 500;
 int64_t WayOutDeadlineMs = -1;
 
-int64_t NowMs() {
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // How long a wait may last: without limit, or what is left of the way out's time.
 int WaitLimitMs() {
   if (!RunEndingOnSignal()) return -1;
-  int64_t now = NowMs();
+  int64_t now = MonotonicNs() / 1000000;
   if (WayOutDeadlineMs < 0) WayOutDeadlineMs = now + WayOutWaitMs;
   return now < WayOutDeadlineMs ? static_cast<int>(WayOutDeadlineMs - now) : 0;
 }

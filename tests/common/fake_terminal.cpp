@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clocks.h"
 #include "platform/terminal.h"
 
 namespace {
