@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "runtime/number_text.h"
 
 namespace {
 constexpr uint8_t DefaultAttr = 0x07;
@@ -22,23 +23,20 @@ void AppendToFrame(FrameWriter& frame, std::string_view bytes) {
   frame.Length += static_cast<int>(bytes.size());
 }
 
-int FormatNumber(int value, char* out) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  for (int i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
-  return count;
+// The decimal digits of a value at `out`; their count.
+int PutDecimal(int value, char* out) {
+  char digits[WholeNumberDigits];
+  std::string_view text = WholeNumberText(value, digits);
+  std::memcpy(out, text.data(), text.size());
+  return static_cast<int>(text.size());
 }
 
 void PutCursorPosition(FrameWriter& frame, int row, int column) {
   char sequence[16] = "\x1b[";
   int length = 2;
-  length += FormatNumber(row + 1, sequence + length);
+  length += PutDecimal(row + 1, sequence + length);
   sequence[length++] = ';';
-  length += FormatNumber(column + 1, sequence + length);
+  length += PutDecimal(column + 1, sequence + length);
   sequence[length++] = 'H';
   AppendToFrame(frame, std::string_view(sequence, static_cast<size_t>(length)));
 }
@@ -123,9 +121,9 @@ int FormatSgr(uint8_t attr, char* out) {
   if ((attr & 0x80) != 0) put("5;");
   int foreground = attr & 0x0F;
   int foregroundCode = (foreground < 8 ? 30 : 90) + AnsiColour[foreground & 7];
-  length += FormatNumber(foregroundCode, out + length);
+  length += PutDecimal(foregroundCode, out + length);
   put(";");
-  length += FormatNumber(40 + AnsiColour[(attr >> 4) & 7], out + length);
+  length += PutDecimal(40 + AnsiColour[(attr >> 4) & 7], out + length);
   put("m");
   return length;
 }
