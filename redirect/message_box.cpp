@@ -4,6 +4,7 @@
 #include "common/console.h"
 #include "platform/codepage_text.h"
 #include "redirect/redirect_state.h"
+#include "runtime/field.h"
 #include "runtime/run_end.h"
 
 namespace {
@@ -13,8 +14,15 @@ constexpr int BoxForeground = 15;  // bright white
 constexpr auto KeyPrompt = InCodePage852("Üssön le egy billentyűt!");
 constexpr auto RunTimeErrorNotice = InCodePage852("Futási hiba történt!");
 
+// The text right-aligned in a field of `width` on the text console.
 void ConsoleWriteRightAligned(std::string_view text, int width) {
-  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) ConsoleWrite(" ");
+  char blanks[ScreenColumns];
+  for (size_t left = FieldBlanks(text.size(), width); left > 0;) {
+    size_t chunk = left < sizeof blanks ? left : sizeof blanks;
+    FillBlanks(blanks, chunk);
+    ConsoleWrite(std::string_view(blanks, chunk));
+    left -= chunk;
+  }
   ConsoleWrite(text);
 }
 }  // namespace

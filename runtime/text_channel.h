@@ -12,6 +12,7 @@
 #include "platform/line_end.h"
 #include "runtime/bounded_text.h"
 #include "runtime/destination.h"
+#include "runtime/field.h"
 #include "runtime/io_error.h"
 #include "runtime/number_text.h"
 #include "runtime/short_copy.h"
@@ -91,16 +92,6 @@ void SkipLine(TextChannel& channel);
 // copy. Everything else (a full buffer, no buffer, a channel not open for output, a signal to act
 // on) goes the whole way out of line.
 void WriteOutOfLine(TextChannel& channel, std::string_view text, size_t blanks);
-
-inline size_t FieldBlanks(size_t size, int width) {
-  return width > 0 && static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
-}
-
-// The blanks, then the text, at `to`.
-inline void PutField(char* to, std::string_view text, size_t blanks) {
-  FillBlanks(to, blanks);
-  MoveShort(to + blanks, text.data(), text.size());
-}
 
 [[gnu::always_inline]] inline void Write(TextChannel& channel, std::string_view text,
                                          int width = 0) {
