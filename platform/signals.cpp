@@ -38,10 +38,10 @@ enum class Reaction : uint8_t {
   Continued,       // ContinuedPending (also after SIGSTOP, which cannot be caught)
   Resized,         // ResizedPending
 };
-// What the way out does for it: keeps the reaction (the flags stay readable, the tick runs,
+// What the end of the run does for it: keeps the reaction (the flags stay readable, the tick runs,
 // a write to a closed pipe stays an error code), or puts back the earlier action once the
 // terminal is put back.
-enum class WayOut : uint8_t { Keeps, PutsBack, Nothing };
+enum class AtRunEnd : uint8_t { Keeps, PutsBack, Nothing };
 
 constexpr int EveryRealTimeSignal = 0;  // SIGRTMIN to SIGRTMAX, known only at run time
 
@@ -50,46 +50,46 @@ struct SignalEntry {
   Step By;
   Taking Take;
   Reaction What;
-  WayOut AtEnd;
+  AtRunEnd AtEnd;
 };
 
 // clang-format off
 constexpr SignalEntry Table[] = {
-    {SIGINT,    Step::RunStart,     Taking::UnlessIgnored, Reaction::Break,          WayOut::Keeps},
-    {SIGTERM,   Step::RunStart,     Taking::UnlessIgnored, Reaction::Terminate,      WayOut::Keeps},
-    {SIGHUP,    Step::RunStart,     Taking::UnlessIgnored, Reaction::Terminate,      WayOut::Keeps},
-    {SIGPIPE,   Step::RunStart,     Taking::Always,        Reaction::Ignored,        WayOut::Keeps},
-    {SIGXFSZ,   Step::RunStart,     Taking::Always,        Reaction::Ignored,        WayOut::Keeps},
-    {SIGALRM,   Step::TimerStart,   Taking::Always,        Reaction::Tick,           WayOut::Keeps},
-    {SIGTSTP,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndStop, WayOut::PutsBack},
-    {SIGCONT,   Step::TerminalOpen, Taking::Always,        Reaction::Continued,      WayOut::PutsBack},
-    {SIGWINCH,  Step::TerminalOpen, Taking::Always,        Reaction::Resized,        WayOut::PutsBack},
-    {SIGSEGV,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGABRT,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGBUS,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGFPE,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGQUIT,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGILL,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGTRAP,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGSYS,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGXCPU,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGUSR1,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGUSR2,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGVTALRM, Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGPROF,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGIO,     Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGSTKFLT, Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
-    {SIGPWR,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
+    {SIGINT,    Step::RunStart,     Taking::UnlessIgnored, Reaction::Break,          AtRunEnd::Keeps},
+    {SIGTERM,   Step::RunStart,     Taking::UnlessIgnored, Reaction::Terminate,      AtRunEnd::Keeps},
+    {SIGHUP,    Step::RunStart,     Taking::UnlessIgnored, Reaction::Terminate,      AtRunEnd::Keeps},
+    {SIGPIPE,   Step::RunStart,     Taking::Always,        Reaction::Ignored,        AtRunEnd::Keeps},
+    {SIGXFSZ,   Step::RunStart,     Taking::Always,        Reaction::Ignored,        AtRunEnd::Keeps},
+    {SIGALRM,   Step::TimerStart,   Taking::Always,        Reaction::Tick,           AtRunEnd::Keeps},
+    {SIGTSTP,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndStop, AtRunEnd::PutsBack},
+    {SIGCONT,   Step::TerminalOpen, Taking::Always,        Reaction::Continued,      AtRunEnd::PutsBack},
+    {SIGWINCH,  Step::TerminalOpen, Taking::Always,        Reaction::Resized,        AtRunEnd::PutsBack},
+    {SIGSEGV,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGABRT,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGBUS,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGFPE,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGQUIT,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGILL,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGTRAP,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGSYS,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGXCPU,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGUSR1,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGUSR2,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGVTALRM, Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGPROF,   Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGIO,     Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGSTKFLT, Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
+    {SIGPWR,    Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
     {EveryRealTimeSignal,
-                Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  WayOut::PutsBack},
+                Step::TerminalOpen, Taking::IfDefault,     Reaction::PutBackAndEnd,  AtRunEnd::PutsBack},
     // Cannot be caught: SIGKILL leaves the terminal as it is, SIGSTOP is met by SIGCONT above.
-    {SIGKILL,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      WayOut::Nothing},
-    {SIGSTOP,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      WayOut::Nothing},
+    {SIGKILL,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      AtRunEnd::Nothing},
+    {SIGSTOP,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      AtRunEnd::Nothing},
     // Their default actions serve: ignored, or a stop only for a background job's terminal use.
-    {SIGCHLD,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      WayOut::Nothing},
-    {SIGURG,    Step::Never,        Taking::Always,        Reaction::LeftAlone,      WayOut::Nothing},
-    {SIGTTIN,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      WayOut::Nothing},
-    {SIGTTOU,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      WayOut::Nothing},
+    {SIGCHLD,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      AtRunEnd::Nothing},
+    {SIGURG,    Step::Never,        Taking::Always,        Reaction::LeftAlone,      AtRunEnd::Nothing},
+    {SIGTTIN,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      AtRunEnd::Nothing},
+    {SIGTTOU,   Step::Never,        Taking::Always,        Reaction::LeftAlone,      AtRunEnd::Nothing},
 };
 // clang-format on
 
@@ -232,7 +232,7 @@ bool Take(int signal, const SignalEntry& entry) {
   if (sigaction(signal, nullptr, &current) != 0 || !MayTake(entry.Take, current)) return false;
   struct sigaction action = ActionFor(entry.What);
   if (sigaction(signal, &action, &current) != 0) return false;
-  if (entry.AtEnd == WayOut::PutsBack) {
+  if (entry.AtEnd == AtRunEnd::PutsBack) {
     SavedActions[signal] = current;
     PutBackAtEnd[signal] = true;
   }

@@ -1,7 +1,7 @@
 // Every signal the programs react to, in one table (signals.cpp): whether it is caught, ignored
-// or left alone, and what the way out does for it. Handlers only record flags, advance the tick,
-// or, for a signal that ends the process, put the terminal back and die of it. The platform never
-// acts on the flags: the run-time support takes them at its check points.
+// or left alone, and what the end of the run does for it. Handlers only record flags, advance the
+// tick, or, for a signal that ends the process, put the terminal back and die of it. The platform
+// never acts on the flags: the run-time support takes them at its check points.
 #pragma once
 
 #include <csignal>
@@ -12,8 +12,8 @@ extern volatile sig_atomic_t TerminatePending;  // the signal number of SIGTERM 
 
 // The run's own reactions: SIGINT, SIGTERM and SIGHUP caught with no automatic restart, so that a
 // blocking call returns and reports Interrupted, unless the parent left them ignored; SIGPIPE and
-// SIGXFSZ ignored, so that a refused write is an error code. They stay so on the way out. Every
-// signal of the table is then unblocked, whatever mask the run inherited.
+// SIGXFSZ ignored, so that a refused write is an error code. They stay so at the end of the run.
+// Every signal of the table is then unblocked, whatever mask the run inherited.
 void InstallSignalHandlers();
 
 inline bool SignalPending() {
@@ -31,8 +31,8 @@ int TakeTermination();
 // The tick's signal (SIGALRM), sent by the machine's interval timer to the program's own thread,
 // so that the count moves whatever the scheduling. Caught with automatic restart, so that it cuts
 // no read or write short; `advance` gets the ticks that passed (more than 1 after a late
-// delivery). It stays caught on the way out. A timer of the program's own marks it SI_TIMER with
-// TickSignalValue; the process's interval timer, where it is the clock, SI_KERNEL. Any other
+// delivery). It stays caught at the end of the run. A timer of the program's own marks it SI_TIMER
+// with TickSignalValue; the process's interval timer, where it is the clock, SI_KERNEL. Any other
 // SIGALRM (an alarm inherited across exec, one sent by anyone) ends the process as its default
 // action would, the terminal put back first: exit 142.
 constexpr int TickSignal = SIGALRM;
@@ -48,8 +48,8 @@ void EndAsForeignAlarm();
 // process runs `putBack` (async-signal-safe) and then ends it as it would have; a stop request
 // runs `putBack`, stops, and on going on is recorded for TakeContinued, as is SIGCONT after a
 // stop that could not be caught; a resize is recorded for TakeResized. A signal that someone else
-// already handles (a sanitizer) or that was ignored at start is left as it is. The undo, which
-// the way out runs after the terminal is put back, gives every one its earlier action.
+// already handles (a sanitizer) or that was ignored at start is left as it is. The undo, run at
+// the end of the run after the terminal is put back, gives every one its earlier action.
 void CatchTerminalSignals(void (*putBack)());
 bool TakeResized();
 bool TakeContinued();

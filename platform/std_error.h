@@ -11,5 +11,5 @@ bool StandardErrorApart();
 // error line, which would land over the file's own bytes.
 void NoteFileWritten(int fd);
 // Hands the bytes (a line, at most PIPE_BUF) to the standard error only if it takes them at
-// once: the way out never waits for a reader that stopped.
+// once: the end of the run never waits for a reader that stopped.
 void WriteStandardErrorNow(std::string_view bytes);

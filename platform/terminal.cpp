@@ -30,7 +30,7 @@ struct StateBytes {
 // The terminal's one record.
 struct TTerminal {
   int Fd;
-  termios SavedMode;  // as found, put back on the way out
+  termios SavedMode;  // as found, put back at the end of the run
   termios RawMode;    // set again after a stop
   bool ModeChanged;
   // Its output refused: it hung up, or the run ended before the job ever had it.

@@ -14,7 +14,7 @@ bool TerminalOpen();
 // A string capability of the terminal's description (such as "smkx"), empty when it has none.
 std::string_view TerminalCapability(const char* name);
 // Bytes that put back what the caller changes in the terminal's own state (colours, cursor,
-// autowrap, keypad): written on the way out, and by a fatal signal's handler before it dies.
+// autowrap, keypad): written at the end of the run, and by a fatal signal's handler before it dies.
 void TerminalAddRestoreBytes(std::string_view bytes);
 // Bytes that set up the terminal's own state (autowrap off, keypad on): written now, and again
 // when the program goes on after a stop.

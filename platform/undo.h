@@ -1,5 +1,5 @@
 // The undo of each setup step (terminal mode, screen state, signal handlers), run in reverse
-// order of registration on every way out.
+// order of registration at every end of the run.
 #pragma once
 
 using UndoStep = void (*)();

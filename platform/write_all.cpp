@@ -15,21 +15,21 @@
 #include "platform/signals.h"
 
 namespace {
-// The whole way out after an ending signal waits at most this long for all its writes together.
-constexpr int64_t WayOutWaitMs = 500;
-int64_t WayOutDeadlineMs = -1;
+// The end of the run after an ending signal waits at most this long for all its writes together.
+constexpr int64_t RunEndWaitMs = 500;
+int64_t RunEndDeadlineMs = -1;
 
-// How long a wait may last: without limit, or what is left of the way out's time.
+// How long a wait may last: without limit, or what is left of the time of the end of the run.
 int WaitLimitMs() {
   if (!RunEndingOnSignal()) return -1;
   int64_t now = MonotonicNs() / 1000000;
-  if (WayOutDeadlineMs < 0) WayOutDeadlineMs = now + WayOutWaitMs;
-  return now < WayOutDeadlineMs ? static_cast<int>(WayOutDeadlineMs - now) : 0;
+  if (RunEndDeadlineMs < 0) RunEndDeadlineMs = now + RunEndWaitMs;
+  return now < RunEndDeadlineMs ? static_cast<int>(RunEndDeadlineMs - now) : 0;
 }
 
 // Whether the descriptor takes bytes within the wait allowed; a signal that comes during an
-// unlimited wait ends it, and the bounded wait of the way out follows. The ending signals are
-// let in only inside the wait, so that one coming just before it cannot be missed.
+// unlimited wait ends it, and the bounded wait of the end of the run follows. The ending signals
+// are let in only inside the wait, so that one coming just before it cannot be missed.
 bool Writable(int fd) {
   sigset_t ending, outside;
   sigemptyset(&ending);

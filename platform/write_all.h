@@ -8,11 +8,11 @@
 // when the descriptor refuses them: an error, or a write that takes nothing (no progress is a
 // refusal, never a reason to try again at once). A descriptor that asks to wait (EAGAIN) is
 // waited for; a signal that is to end the run ends that wait, and from then on every wait of the
-// way out shares one short limit, so that a reader that never comes holds nobody.
+// end of the run shares one short limit, so that a reader that never comes holds nobody.
 int WriteAll(int fd, std::string_view bytes);
 
 // What `fd` takes at once, never waiting, also when it is a blocking pipe or terminal that its
-// reader stopped reading; for a signal's handler (async-signal-safe) and the way out.
+// reader stopped reading; for a signal's handler (async-signal-safe) and the end of the run.
 void WriteWithoutWaiting(int fd, std::string_view bytes);
 
 // Whether output written to `fd` reaches a terminal. The one place that asks.

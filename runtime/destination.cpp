@@ -15,10 +15,10 @@ constexpr int DeviceCount = 4;
 // program's file.
 alignas(64) char StandardOutputBytes[StandardOutputBufferSize];
 
-// The road out's one record: the standard output's destination, the console's devices'
+// The output path's one record: the standard output's destination, the console's devices'
 // destinations (no buffer: the console draws their cells at its own rate), the table of devices
 // by kind, and what the console registered.
-struct TRoad {
+struct TOutputPath {
   Destination StandardOutput;
   Destination TextConsole;
   Destination ConsoleDevice;
@@ -30,16 +30,17 @@ struct TRoad {
   bool Registered;
 };
 
-TRoad Road = {{StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, WriteBytesAsTheyAre},
-              {},
-              {},
-              {{&Road.StandardOutput, nullptr, true, false},
-               {&Road.StandardOutput, nullptr, true, false},
-               {&Road.StandardOutput, nullptr, true, true},
-               {&Road.StandardOutput, nullptr, true, false}},
-              nullptr,
-              nullptr,
-              false};
+TOutputPath OutputPath = {
+    {StandardOutputBytes, 0, StandardOutputBufferSize, 1, false, {}, WriteBytesAsTheyAre},
+    {},
+    {},
+    {{&OutputPath.StandardOutput, nullptr, true, false},
+     {&OutputPath.StandardOutput, nullptr, true, false},
+     {&OutputPath.StandardOutput, nullptr, true, true},
+     {&OutputPath.StandardOutput, nullptr, true, false}},
+    nullptr,
+    nullptr,
+    false};
 
 // A device's row in the table.
 int DeviceIndex(Binding device) {
@@ -50,11 +51,12 @@ int DeviceIndex(Binding device) {
 // registered its writer for it; anything else, and any terminal before that, the bytes.
 DestinationWriter WriterFor(bool terminal) {
   DestinationWriter bytes = WriteBytesAsTheyAre;
-  return terminal && Road.TerminalTextWriter != nullptr ? Road.TerminalTextWriter : bytes;
+  return terminal && OutputPath.TerminalTextWriter != nullptr ? OutputPath.TerminalTextWriter
+                                                              : bytes;
 }
 
 void FlushStandardOutput() {
-  Flush(Road.StandardOutput);
+  Flush(OutputPath.StandardOutput);
 }
 
 // The refusal gate: every write out goes through here, and none after a refusal.
@@ -111,41 +113,41 @@ Destination FileDestination(char* bytes, int capacity, int fd) {
 }
 
 void AcceptBinding(Binding device) {
-  if (device != Binding::ProcessStreams && !Road.Registered) BoundTooEarly();
+  if (device != Binding::ProcessStreams && !OutputPath.Registered) BoundTooEarly();
   if (DeviceOf(device).ReadsStandardInput) BeforeStandardInputRead = FlushStandardOutput;
 }
 
 const ChannelDevice& DeviceOf(Binding device) {
-  return Road.Devices[DeviceIndex(device)];
+  return OutputPath.Devices[DeviceIndex(device)];
 }
 
 // A second start of the console (a test's) fills the same slots again.
 void RegisterConsole(const ConsoleDevices& devices) {
-  Road.TerminalTextWriter = devices.TerminalTextWriter;
-  Road.BeforeFileWait = devices.BeforeFileWait;
-  Road.StandardOutput.Writer = WriterFor(OutputIsTerminal(1));
+  OutputPath.TerminalTextWriter = devices.TerminalTextWriter;
+  OutputPath.BeforeFileWait = devices.BeforeFileWait;
+  OutputPath.StandardOutput.Writer = WriterFor(OutputIsTerminal(1));
   Destination* screen = devices.WriteTextConsole != nullptr
-                            ? &Unbuffered(Road.TextConsole, devices.WriteTextConsole)
-                            : &Road.StandardOutput;
+                            ? &Unbuffered(OutputPath.TextConsole, devices.WriteTextConsole)
+                            : &OutputPath.StandardOutput;
   Destination* device = devices.WriteConsoleDevice != nullptr
-                            ? &Unbuffered(Road.ConsoleDevice, devices.WriteConsoleDevice)
-                            : &Road.StandardOutput;
+                            ? &Unbuffered(OutputPath.ConsoleDevice, devices.WriteConsoleDevice)
+                            : &OutputPath.StandardOutput;
   bool fromStandardInput = devices.LinesFromStandardInput;
-  Road.Devices[DeviceIndex(Binding::StandardStreams)].Out =
-      devices.StandardOutputIsConsole ? device : &Road.StandardOutput;
-  Road.Devices[DeviceIndex(Binding::TextConsole)] = {screen, devices.ReadTextConsole,
-                                                     fromStandardInput, true};
-  Road.Devices[DeviceIndex(Binding::ConsoleDevice)] = {device, devices.ReadConsoleDevice,
-                                                       fromStandardInput, false};
-  Road.Registered = true;
+  OutputPath.Devices[DeviceIndex(Binding::StandardStreams)].Out =
+      devices.StandardOutputIsConsole ? device : &OutputPath.StandardOutput;
+  OutputPath.Devices[DeviceIndex(Binding::TextConsole)] = {screen, devices.ReadTextConsole,
+                                                           fromStandardInput, true};
+  OutputPath.Devices[DeviceIndex(Binding::ConsoleDevice)] = {device, devices.ReadConsoleDevice,
+                                                             fromStandardInput, false};
+  OutputPath.Registered = true;
   BeforeStandardInputRead = FlushStandardOutput;
 }
 
 Destination& StandardOutputDestination() {
-  return Road.StandardOutput;
+  return OutputPath.StandardOutput;
 }
 
 void FlushBeforeWait() {
   FlushStandardOutput();
-  if (Road.BeforeFileWait != nullptr) Road.BeforeFileWait();
+  if (OutputPath.BeforeFileWait != nullptr) OutputPath.BeforeFileWait();
 }

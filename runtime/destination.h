@@ -1,4 +1,4 @@
-// The road out: where a channel's bytes go. Output has three verbs: put bytes into a
+// The output path: where a channel's bytes go. Output has three verbs: put bytes into a
 // destination's buffer, flush a destination, and the platform's raw write (WriteAll). The
 // destinations of the devices live in one fixed table, filled at start by the console's
 // registration before any channel is bound to them.

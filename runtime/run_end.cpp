@@ -39,8 +39,8 @@ void CopyErrorLineToStandardError() {
   WriteStandardErrorNow(std::string_view(line, static_cast<size_t>(length)));
 }
 
-// One way out: the exit routines, the standard channels closed, every open file written out,
-// the error line, then the undo steps in reverse order of their setup.
+// The one end sequence, however the run ends: the exit routines, the standard channels closed,
+// every open file written out, the error line, then the undo steps in reverse order of their setup.
 [[noreturn]] void EndSequence() {
   // A run-time error inside an exit routine comes back here with the slot already emptied.
   while (RunEnd.ExitRoutineSlot != nullptr) {

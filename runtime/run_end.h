@@ -1,6 +1,6 @@
 // The end of the run: run-time errors, the exit-routine slot, the break key and termination
-// check points, and the end sequence that every way out of a program goes through. It knows the
-// text channels only through the slots below, which the run's start fills.
+// check points, and the end sequence that the run goes through however it ends. It knows
+// the text channels only through the slots below, which the run's start fills.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Text channels: sequential streams of CR LF lines with a binding (a file, or a device of the
-// road out's table: the text console, the console device "CON", the standard streams) and the
+// output path's table: the text console, the console device "CON", the standard streams) and the
 // operations of a program's text files: bind, open, close, read, write. Failures leave a
 // pending error (io_error.h) instead of stopping the program.
 #pragma once

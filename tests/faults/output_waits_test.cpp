@@ -100,11 +100,11 @@ TEST(OutputWaits, ANonBlockingStandardOutputGetsEveryByte) {
 }
 
 // A signal that meets the screen write while the pipe has room for a little but not for the
-// rest: the way out puts in no more than the pipe takes at once, and never waits for the reader,
-// which has stopped. The pipe holds one page, so what is left of the write is more than the room
-// made; the program is held stopped while the room is made, so that it cannot take the room
+// rest: the end of the run puts in no more than the pipe takes at once, and never waits for the
+// reader, which has stopped. The pipe holds one page, so what is left of the write is more than the
+// room made; the program is held stopped while the room is made, so that it cannot take the room
 // before the signal comes.
-TEST(OutputWaits, TheWayOutTakesOnlyWhatAPipeWithSomeRoomTakesAtOnce) {
+TEST(OutputWaits, TheEndOfTheRunTakesOnlyWhatAPipeWithSomeRoomTakesAtOnce) {
   PipedGenerator run(2000000);
   ASSERT_EQ(fcntl(run.ReadEnd, F_SETPIPE_SZ, 4096), 4096);
   LaunchedProgram program(Generator, {},
@@ -116,5 +116,5 @@ TEST(OutputWaits, TheWayOutTakesOnlyWhatAPipeWithSomeRoomTakesAtOnce) {
   ASSERT_GT(read(run.ReadEnd, page, sizeof page), 0);
   program.Signal(SIGTERM);
   program.Signal(SIGCONT);
-  EXPECT_EQ(program.Wait(20), 143) << "the way out waited for the reader";
+  EXPECT_EQ(program.Wait(20), 143) << "the end of the run waited for the reader";
 }

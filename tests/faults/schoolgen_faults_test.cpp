@@ -205,7 +205,8 @@ int LastListedStudent(const std::string& screen, std::string& record) {
 }
 
 // A termination request in the middle of a long run: every student that the screen listed is in
-// the database file too, in the same place, since the way out writes out the open files' buffers.
+// the database file too, in the same place, since the end of the run writes out the open files'
+// buffers.
 TEST(StopWhileGenerating, TheFileHoldsEveryStudentTheScreenListed) {
   for (const auto& stop : StopSignals) {
     SCOPED_TRACE(stop.Name);

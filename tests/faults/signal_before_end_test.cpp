@@ -134,7 +134,7 @@ TEST_P(SignalBeforeEnd, EndsAsTheSignalNotAsTheEndOfInput) {
   // Held in the flush before the read; the signal is taken there and stays pending.
   ASSERT_TRUE(WaitForCall(program.Pid(), SYS_write, 1, 20));
   program.Signal(signal.Signal);
-  // Out of the flush, its way out's short wait over, the run reads the entry.
+  // Out of the flush, the short wait of the end of its run over, the run reads the entry.
   ASSERT_TRUE(WaitForCall(program.Pid(), SYS_read, entryFd, 20));
   close(typedEnd);
   EXPECT_EQ(program.Wait(20), signal.Code);

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WriteCase>& param) { return param.param.Name; });
 
 // While the run ends on a signal, no write asks for more than a pipe or terminal takes at once
-// (PIPE_BUF), so that a blocking one found ready never holds the way out; otherwise a write asks
-// for every byte.
+// (PIPE_BUF), so that a blocking one found ready never holds the end of the run; otherwise a write
+// asks for every byte.
 TEST(RawWriteWhileTheRunEnds, NoWriteAsksForMoreThanAPipeTakesAtOnce) {
   struct Case {
     const char* Name;
@@ -139,7 +139,7 @@ TEST(RawWriteWhileTheRunEnds, NoWriteAsksForMoreThanAPipeTakesAtOnce) {
   }
 }
 
-// The way out writes to a reader that may have stopped: a blocking pipe that is full takes
+// The end of the run writes to a reader that may have stopped: a blocking pipe that is full takes
 // nothing and the writer goes on at once; one with room takes every byte. Run in a child that an
 // alarm ends, so that a writer that waits fails the test instead of holding it.
 TEST(WriteWithoutWaiting, FullBlockingPipeIsLeftAtOnce) {

@@ -1,4 +1,5 @@
-# Every way out gives the terminal back as it was found, and leaves the last screen in sight.
+# Every end of the run gives the terminal back as it was found, and leaves the last screen in
+# sight.
 source "$(dirname "$0")/lib.sh"
 driver=${CONSOLE_DRIVER:?the console test program}
 
@@ -28,7 +29,7 @@ kill -TERM "$(tmux_pid)"
 [ "$(wait_for_exit)" = 143 ] || fail "exit code after SIGTERM"
 expect_stty_kept
 
-# A hang-up, the same way out.
+# A hang-up, the same end of the run.
 tmux_run "$driver" keys
 wait_for "keys:"
 kill -HUP "$(tmux_pid)"

@@ -1,6 +1,6 @@
 # A job stopped by Ctrl-Z and then ended from the shell (`kill %1` sends the signal and SIGCONT)
 # ends as that signal at once, though the terminal now belongs to the shell: the stop already gave
-# the terminal back, so the way out leaves it alone instead of waiting to own it again. Each
+# the terminal back, so the end of the run leaves it alone instead of waiting to own it again. Each
 # program, at a key wait: a termination or a hang-up, which the shell sends on with SIGCONT and
 # the run's own end takes, and any other ending signal, sent on with SIGCONT by hand, which the
 # terminal's put back meets in the signal's handler.
