@@ -20,9 +20,16 @@ constexpr long TickNs = static_cast<long>(TickMs) * NsPerMs;
 // From the first wait for an edge to that edge.
 constexpr long FirstEdgeNs = NsPerMs;
 
-// The monotonic time at which an alarm inherited across exec, taken over with the process's
-// interval timer, would have gone off; 0: none.
-int64_t InheritedAlarmNs = 0;
+// The clock that runs, once started: a timer of the program's own, or the process's.
+enum class Clock : uint8_t { None, OwnTimer, IntervalTimer };
+struct TTickClock {
+  Clock Running = Clock::None;
+  timer_t Timer;  // the program's own, when it runs
+  // The monotonic time at which an alarm inherited across exec, taken over with the process's
+  // interval timer, would have gone off; 0: none.
+  int64_t InheritedAlarmNs = 0;
+};
+TTickClock TickClock;
 
 void StoreTicks(uint32_t ticks) {
   Machine.TickCount.store(ticks, std::memory_order_relaxed);
@@ -41,7 +48,8 @@ uint32_t LocalMsSinceMidnight() {
 // From the tick signal's handler: missed ticks catch up, and the count goes back to 0 at
 // midnight. An inherited alarm ends the run at its time.
 void Advance(uint32_t ticks) {
-  if (InheritedAlarmNs != 0 && MonotonicNs() >= InheritedAlarmNs) EndAsForeignAlarm();
+  if (TickClock.InheritedAlarmNs != 0 && MonotonicNs() >= TickClock.InheritedAlarmNs)
+    EndAsForeignAlarm();
   uint64_t count = static_cast<uint64_t>(Machine.TickCount.load(std::memory_order_relaxed)) + ticks;
   StoreTicks(static_cast<uint32_t>(count % TicksPerDay));
 }
@@ -61,14 +69,6 @@ itimerval IntervalPeriod(long firstNs) {
   period.it_value.tv_usec = firstNs / 1000;
   return period;
 }
-
-// The clock that runs, once started: a timer of the program's own, or the process's.
-enum class Clock : uint8_t { None, OwnTimer, IntervalTimer };
-struct TTickClock {
-  Clock Running = Clock::None;
-  timer_t Timer;  // the program's own, when it runs
-};
-TTickClock TickClock;
 
 bool StartThreadTimer(long firstNs) {
   sigevent event = {};
@@ -96,9 +96,9 @@ bool StartProcessTimer(long firstNs) {
   itimerval inherited = {};
   bool started = setitimer(ITIMER_REAL, &period, &inherited) == 0;
   if (started && (inherited.it_value.tv_sec != 0 || inherited.it_value.tv_usec != 0)) {
-    InheritedAlarmNs = MonotonicNs() +
-                       static_cast<int64_t>(inherited.it_value.tv_sec) * 1000000000 +
-                       static_cast<int64_t>(inherited.it_value.tv_usec) * 1000;
+    TickClock.InheritedAlarmNs = MonotonicNs() +
+                                 static_cast<int64_t>(inherited.it_value.tv_sec) * 1000000000 +
+                                 static_cast<int64_t>(inherited.it_value.tv_usec) * 1000;
   }
   sigpending(&pending);
   if (started && !sigismember(&pending, TickSignal)) TickSignalFromIntervalTimer();
