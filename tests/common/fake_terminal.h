@@ -1,6 +1,6 @@
 // A terminal for the console's tests, linked in place of the real one: it takes keys queued by
-// the test, keeps a clock of its own that runs only when the console waits, and swallows what is
-// drawn.
+// the test, keeps a clock of its own in the coarse clock's place that runs only when the console
+// waits, and swallows what is drawn.
 #pragma once
 
 #include <string_view>

@@ -7,7 +7,8 @@
 set(FUZZ_DIR ${SCHOOL_ROOT}/tests/fuzz)
 set(FUZZ_TARGETS number_reader line_reader schooldb_entry key_decoder screen_model)
 
-# Linked ahead of the layers' libraries, in place of the platform's process end and terminal.
+# Linked ahead of the layers' libraries, in place of the platform's process end, terminal and
+# coarse clock.
 set(FUZZ_SEAM_SOURCES ${FUZZ_DIR}/support/run_as_program.cpp
   ${SCHOOL_ROOT}/tests/common/fake_terminal.cpp)
 
