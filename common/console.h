@@ -9,9 +9,10 @@
 #include "common/screen.h"
 #include "platform/codepage.h"
 
-// Decides once whether there is a terminal, calibrates PauseMs, registers the console's devices
-// with the run-time in one call (the text console, the console device, the standard output when
-// it leads to the terminal, the glyph writer for terminals it does not draw), and binds the
-// standard channels to the text console. With a terminal it has the last frame drawn by the end
-// sequence before the terminal is given back.
+// The programs' start of the run's one console (Console). Decides once whether there is a
+// terminal, calibrates PauseMs, registers the console's devices with the run-time in one call
+// (the text console, the console device, the standard output when it leads to the terminal, the
+// glyph writer for terminals it does not draw), and binds the standard channels to the text
+// console. With a terminal it has the last frame drawn by the end sequence before the terminal
+// is given back.
 void ConsoleStart(CodePage codePage);

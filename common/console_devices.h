@@ -1,4 +1,5 @@
-// The console's devices as the run-time's channels reach them.
+// The console's devices as the run-time's channels reach them. The registration takes the
+// ConsoleState whose mode makes them; the slots it fills know no console but the run's.
 #pragma once
 
 #include "common/console_state.h"

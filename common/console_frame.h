@@ -1,5 +1,6 @@
 // The console's view on the terminal: the cells brought up to date and drawn as one frame, at a
-// bounded rate during output and at once before every wait and at the end.
+// bounded rate during output and at once before every wait and at the end. Each routine takes
+// the ConsoleState it works on.
 #pragma once
 
 #include "common/console_state.h"
