@@ -122,24 +122,6 @@ template <size_t Most, typename Put>
   WriteOutOfLine(channel, std::string_view(bytes, put(bytes)), 0);
 }
 
-// Two writes made in place, one in each channel, with one test: when the channels write to two
-// destinations that both have room for their most and no error is pending, each `put(at)` makes
-// its bytes there, and true; otherwise nothing is made, and false, for the caller to take each
-// write the whole way.
-template <size_t FirstMost, size_t SecondMost, typename PutFirst, typename PutSecond>
-[[gnu::always_inline]] inline bool WriteMadeInBoth(TextChannel& first, PutFirst putFirst,
-                                                   TextChannel& second, PutSecond putSecond) {
-  Destination* a = first.Out;
-  Destination* b = second.Out;
-  if (a == nullptr || b == nullptr || a == b ||
-      FirstMost > static_cast<size_t>(a->Capacity - a->End) ||
-      SecondMost > static_cast<size_t>(b->Capacity - b->End) || PendingIoCode != 0) [[unlikely]]
-    return false;
-  a->End += static_cast<int>(putFirst(a->Bytes + a->End));
-  b->End += static_cast<int>(putSecond(b->Bytes + b->End));
-  return true;
-}
-
 inline void WriteNumber(TextChannel& channel, int64_t value, int width = 0) {
   char digits[WholeNumberDigits];
   Write(channel, WholeNumberText(value, digits), width);
