@@ -163,7 +163,7 @@ TEST_F(ReportAsAnotherUser, WriteOnlyReportKeepsTheEntry) {
   ProgramRun readable = Run({"in.dat", "readable.txt"});
   ExpectEnd(readable, 0, true, "readable report");
   WriteFileBytes(dir_.File("report.txt"), "an earlier report\r\n");
-  chown(dir_.File("report.txt").c_str(), 65534, 65534);
+  ASSERT_EQ(chown(dir_.File("report.txt").c_str(), 65534, 65534), 0);
   chmod(dir_.File("report.txt").c_str(), 0200);
   ProgramRun run = Run({"in.dat", "report.txt"});
   ExpectEnd(run, 0, true, "write-only report");
