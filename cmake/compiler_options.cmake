@@ -37,7 +37,7 @@ endif()
 # alone. Left out under the sanitizers and the fuzzer, which check every access themselves and
 # replace the same calls with their own.
 if(NOT SCHOOL_SANITIZE AND NOT SCHOOL_FUZZ)
-  list(APPEND school_hardening -include ${SCHOOL_OPTIONS_ROOT}/cmake/fortify.h)
+  list(APPEND school_hardening "-include \"${SCHOOL_OPTIONS_ROOT}/cmake/fortify.h\"")
 endif()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 check_pie_supported()
@@ -45,9 +45,9 @@ check_pie_supported()
 # No folder of this build in its output: the sources are "." and the build folder "build", so
 # two checkouts in different places build the same bytes. The build folder comes last, as it may
 # lie under the sources and the compiler takes the last map that fits.
-set(school_paths -ffile-prefix-map=${SCHOOL_OPTIONS_ROOT}=.)
+set(school_paths "\"-ffile-prefix-map=${SCHOOL_OPTIONS_ROOT}=.\"")
 if(NOT CMAKE_BINARY_DIR STREQUAL SCHOOL_OPTIONS_ROOT)
-  list(APPEND school_paths -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+  list(APPEND school_paths "\"-ffile-prefix-map=${CMAKE_BINARY_DIR}=build\"")
 endif()
 
 # Ahead of CMake's own flags, so that what a packager sets (CPPFLAGS, CXXFLAGS, LDFLAGS) comes

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix, runs the installed programs with no terminal from
 # generation to report, configures the sources with the README's build commands, checks that the
-# manual pages render without a warning, builds the Debian package and checks it with lintian.
+# manual pages render without a warning, reads the programs' hardening from their ELF headers,
+# imports and code, builds the Debian package and checks it with lintian, and builds the programs
+# and the package twice more (Release, programs only) to find the same bytes both times.
 # Only where SCHOOL_PACKAGE_ROUND_TRIP=1 (scripts/test sets it) and as root does it also install
 # the package on this machine and remove it again: a by-hand ctest changes nothing outside.
 #   tests/e2e/install_test.sh BUILD_DIR SOURCE_DIR     (CMAKE, CTEST and CPACK may name the tools)
@@ -133,6 +135,50 @@ for page in schoolgen schooldb; do
   [[ $found == "$prefix/share/man/man1/$page.1"* ]] || fail "man -M does not find $page"
 done
 
+# -- Hardening, as a distribution builds its programs ------------------------------------------
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"; }
+build_type=$(cache_value CMAKE_BUILD_TYPE "$build")
+sanitized=$(cache_value SCHOOL_SANITIZE "$build")
+compiler=$(cache_value CMAKE_CXX_COMPILER "$build")
+
+# The ELF facts of program FILE (NAME in messages) that hardening leaves. FACTS names what else
+# to check: fortified (optimised, no sanitizer: the C library's checked calls), code (symbols
+# there to find main's first instruction), paths (no folder of the sources or of a build in its
+# bytes).
+check_hardening() {
+  local file=$1 name=$2 facts=" $3 " dynamic segments imports
+  dynamic=$(readelf -dW "$file") segments=$(readelf -lW "$file") imports=$(readelf --dyn-syms -W "$file")
+  readelf -hW "$file" | grep -q 'Type: *DYN' && grep -q 'FLAGS_1).*PIE' <<<"$dynamic" ||
+    fail "$name is not a position-independent executable"
+  grep -q GNU_RELRO <<<"$segments" || fail "$name has no read-only relocations (GNU_RELRO)"
+  grep -Eq 'BIND_NOW|FLAGS_1\).* NOW' <<<"$dynamic" || fail "$name binds its symbols lazily"
+  grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$segments" || fail "$name has an executable stack"
+  grep -q ' __stack_chk_fail@' <<<"$imports" || fail "$name has no stack protector"
+  if [[ $facts == *" fortified "* ]]; then
+    grep -v ' __stack_chk_fail@' <<<"$imports" | grep -Eq ' __[a-z0-9_]+_chk@' ||
+      fail "$name imports no fortified C library call"
+  fi
+  if [[ $facts == *" code "* && $(cache_value SCHOOL_HAS_CF_PROTECTION "$build") == 1 ]]; then
+    objdump -d --no-show-raw-insn --disassemble=main "$file" | grep -A1 '<main>:' |
+      grep -q endbr64 || fail "$name's main does not start with endbr64: no control-flow protection"
+  fi
+  [[ -z $(readelf -SW "$file" | grep -F ' .comment ') ]] || fail "$name has a .comment section"
+  if [[ $facts == *" paths "* ]]; then
+    local folder
+    for folder in "$source_dir" "$build" "$scratch"; do
+      grep -qaF "$folder" "$file" && fail "$name holds the path $folder"
+    done
+  fi
+}
+# Debug builds do not optimise; the sanitizers replace the checked calls with their own, and
+# their reports name each source by its full path.
+facts=code
+case $build_type in Debug | None) ;; *) [[ $sanitized == ON ]] || facts+=" fortified" ;; esac
+[[ $sanitized == ON ]] || facts+=" paths"
+for program in schoolgen schooldb; do
+  [[ -f $prefix/bin/$program ]] && check_hardening "$prefix/bin/$program" "bin/$program" "$facts"
+done
+
 # -- The Debian package -----------------------------------------------------------------------
 require "$scratch/cpack.log" "$cpack" -G DEB --config "$build/CPackConfig.cmake" \
   -B "$scratch/package"
@@ -147,17 +193,100 @@ for path in "${packaged[@]}"; do
 done
 [[ -n $(dpkg-deb -f "$deb" Depends) ]] || fail "the package declares no dependencies"
 
-# Lintian's errors break Debian's rules for a binary package; its warnings may stay.
-if command -v lintian >/dev/null; then
-  status=0
-  lintian_output=$(lintian "$deb" 2>&1) || status=$?
+# The packaged programs, stripped as Debian ships them.
+unpacked=$scratch/unpacked
+require "$scratch/dpkg-deb.log" dpkg-deb -x "$deb" "$unpacked"
+for program in schoolgen schooldb; do
+  [[ -f $unpacked/usr/bin/$program ]] &&
+    check_hardening "$unpacked/usr/bin/$program" "the package's $program" "${facts/code/}"
+done
+
+# Lintian's verdict on package DEB: no error, no warning, none of the notes that hardening or a
+# stripped program answers; only the overrides the package ships (with their reasons) apply.
+# STRICT=0 keeps to the errors: a sanitizer's or a debug build's programs are not hardened alike.
+check_lintian() {
+  local deb=$1 strict=$2 status=0 output tag
+  output=$(lintian -I "$deb" 2>&1) || status=$?
+  output=$(grep -v '^running with root privileges' <<<"$output")
   # Exit 2 means tags at the failing level, which the E: lines tell; 1 means it could not check.
   [[ $status == 0 || $status == 2 ]] ||
-    fail "lintian could not check the package (exit $status): $lintian_output"
-  errors=$(grep '^E: ' <<<"$lintian_output")
-  [[ -z $errors ]] || fail "lintian reports errors:"$'\n'"$errors"
+    { fail "lintian could not check the package (exit $status): $output"; return; }
+  [[ -z $(grep '^E: ' <<<"$output") ]] || fail "lintian reports errors on ${deb##*/}:"$'\n'"$output"
+  ((strict)) || return 0
+  [[ -z $(grep '^W: ' <<<"$output") ]] || fail "lintian warns of ${deb##*/}:"$'\n'"$output"
+  for tag in hardening-no-bindnow hardening-no-fortify-functions hardening-no-pie \
+    hardening-no-relro binary-has-unneeded-section; do
+    grep -q ": $tag" <<<"$output" && fail "lintian notes $tag on ${deb##*/}"
+  done
+}
+lintian_present=0
+if command -v lintian >/dev/null; then
+  lintian_present=1
+  strict=0
+  [[ $facts == *fortified*paths* ]] && strict=1
+  check_lintian "$deb" "$strict"
 else
   echo "lintian check skipped: lintian is not installed"
+fi
+
+# -- The same commit built again: the same programs and the same package ----------------------
+# Release and the programs alone, with this build's compiler: once from the sources, once seconds
+# later from a folder of links to them with a packager's flags that change nothing (Debian's
+# hardening flags, which are the build's own already), each in a folder of its own; each package
+# made without SOURCE_DATE_EPOCH, so with the last commit's time (in a git checkout).
+twin=$scratch/twin
+mkdir -p "$twin"
+for entry in "$source_dir"/* "$source_dir"/.git; do
+  case ${entry##*/} in build*) ;; *) [[ -e $entry ]] && ln -s "$entry" "$twin/" ;; esac
+done
+packager_cppflags="-Wdate-time -D_FORTIFY_SOURCE=2"
+commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null)
+# Outside a git checkout the packager gives the time, and so does the test.
+package_time=(-u SOURCE_DATE_EPOCH)
+[[ -n $commit_time ]] || package_time=(SOURCE_DATE_EPOCH=0)
+# Builds sources SOURCE into folder FOLDER and makes its package; the environment's flags after.
+build_again() {
+  local sources=$1 folder=$2
+  shift 2
+  env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u SOURCE_DATE_EPOCH "$@" "$cmake" -S "$sources" \
+    -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCHOOL_TESTS=OFF \
+    -DCMAKE_CXX_COMPILER="$compiler" >"$folder.log" 2>&1 &&
+    "$cmake" --build "$folder" -j 4 >>"$folder.log" 2>&1 &&
+    (cd "$folder" && env "${package_time[@]}" "$cpack" -G DEB) >>"$folder.log" 2>&1 ||
+    { fail "the build in $folder"; cat "$folder.log" >&2; return 1; }
+}
+if build_again "$source_dir" "$scratch/first" &&
+  build_again "$twin" "$scratch/second" CPPFLAGS="$packager_cppflags" \
+    CXXFLAGS="-fstack-protector-strong -Wformat -Werror=format-security" \
+    LDFLAGS="-Wl,-z,relro -Wl,-z,now"; then
+  # The packager's flags come after the build's own, so that they win.
+  command=$(cd "$scratch/second" && ninja -t commands schoolgen | grep -F 'schoolgen/main.cpp')
+  [[ $command == *fortify.h*"$packager_cppflags"*-Werror=format-security* ]] ||
+    fail "the packager's CPPFLAGS and CXXFLAGS do not follow the build's own: $command"
+  for program in schoolgen schooldb; do
+    check_hardening "$scratch/first/$program" "the Release $program" "code fortified paths"
+    cmp -s "$scratch/first/$program" "$scratch/second/$program" ||
+      fail "$program differs between two builds of the same commit in two folders"
+  done
+  first_deb=$(find "$scratch/first" -maxdepth 1 -name "${package}_*.deb")
+  second_deb=$(find "$scratch/second" -maxdepth 1 -name "${package}_*.deb")
+  if ! cmp -s "$first_deb" "$second_deb"; then
+    # Which members differ, to say where the package's bytes come from.
+    mkdir -p "$scratch/members/first" "$scratch/members/second"
+    (cd "$scratch/members/first" && ar x "$first_deb")
+    (cd "$scratch/members/second" && ar x "$second_deb")
+    fail "two builds of the same commit make different packages:" \
+      "$(diff -rq "$scratch/members/first" "$scratch/members/second")"
+  fi
+  if [[ -n $commit_time ]]; then
+    stamp=$(TZ=UTC date -d "@$commit_time" '+%Y-%m-%d %H:%M')
+    listing=$(TZ=UTC dpkg-deb -c "$first_deb")
+    grep -q " $stamp \./usr/bin/schoolgen$" <<<"$listing" ||
+      fail "the package's times are not the last commit's ($stamp)"
+  else
+    echo "package times not compared with the commit's: the sources are no git checkout"
+  fi
+  ((lintian_present)) && check_lintian "$first_deb" 1
 fi
 
 if [[ ${SCHOOL_PACKAGE_ROUND_TRIP:-0} != 1 ]]; then
