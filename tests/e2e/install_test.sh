@@ -240,6 +240,9 @@ for entry in "$source_dir"/* "$source_dir"/.git; do
   case ${entry##*/} in build*) ;; *) [[ -e $entry ]] && ln -s "$entry" "$twin/" ;; esac
 done
 packager_cppflags="-Wdate-time -D_FORTIFY_SOURCE=2"
+packager_cxxflags="-fstack-protector-strong -Wformat -Werror=format-security"
+# The build's own order turned round, to be told apart from them.
+packager_ldflags="-Wl,-z,now -Wl,-z,relro"
 commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null)
 # Outside a git checkout the packager gives the time, and so does the test.
 package_time=(-u SOURCE_DATE_EPOCH)
@@ -257,12 +260,15 @@ build_again() {
 }
 if build_again "$source_dir" "$scratch/first" &&
   build_again "$twin" "$scratch/second" CPPFLAGS="$packager_cppflags" \
-    CXXFLAGS="-fstack-protector-strong -Wformat -Werror=format-security" \
-    LDFLAGS="-Wl,-z,relro -Wl,-z,now"; then
+    CXXFLAGS="$packager_cxxflags" LDFLAGS="$packager_ldflags"; then
   # The packager's flags come after the build's own, so that they win.
-  command=$(cd "$scratch/second" && ninja -t commands schoolgen | grep -F 'schoolgen/main.cpp')
-  [[ $command == *fortify.h*"$packager_cppflags"*-Werror=format-security* ]] ||
+  commands=$(cd "$scratch/second" && ninja -t commands schoolgen)
+  command=$(grep -- ' -c .*/schoolgen/main\.cpp$' <<<"$commands")
+  [[ $command == *fortify.h*"$packager_cppflags $packager_cxxflags"* ]] ||
     fail "the packager's CPPFLAGS and CXXFLAGS do not follow the build's own: $command"
+  command=$(grep -- ' -o schoolgen ' <<<"$commands")
+  [[ $command == *"-Wl,-z,relro -Wl,-z,now $packager_ldflags"* ]] ||
+    fail "the packager's LDFLAGS do not follow the build's own: $command"
   for program in schoolgen schooldb; do
     check_hardening "$scratch/first/$program" "the Release $program" "code fortified paths"
     cmp -s "$scratch/first/$program" "$scratch/second/$program" ||
