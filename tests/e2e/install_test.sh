@@ -146,21 +146,25 @@ compiler=$(cache_value CMAKE_CXX_COMPILER "$build")
 # there to find main's first instruction), paths (no folder of the sources or of a build in its
 # bytes).
 check_hardening() {
-  local file=$1 name=$2 facts=" $3 " dynamic segments imports
-  dynamic=$(readelf -dW "$file") segments=$(readelf -lW "$file") imports=$(readelf --dyn-syms -W "$file")
-  readelf -hW "$file" | grep -q 'Type: *DYN' && grep -q 'FLAGS_1).*PIE' <<<"$dynamic" ||
+  # Each tool's output is taken whole first: grep -q ending a pipe early fails it (pipefail).
+  local file=$1 name=$2 facts=" $3 " header dynamic segments imports main
+  header=$(readelf -hW "$file") dynamic=$(readelf -dW "$file") segments=$(readelf -lW "$file")
+  imports=$(readelf --dyn-syms -W "$file")
+  grep -q 'Type: *DYN' <<<"$header" && grep -q 'FLAGS_1).*PIE' <<<"$dynamic" ||
     fail "$name is not a position-independent executable"
   grep -q GNU_RELRO <<<"$segments" || fail "$name has no read-only relocations (GNU_RELRO)"
   grep -Eq 'BIND_NOW|FLAGS_1\).* NOW' <<<"$dynamic" || fail "$name binds its symbols lazily"
   grep -Eq 'GNU_STACK +(0x[0-9a-f]+ +){5}RW ' <<<"$segments" || fail "$name has an executable stack"
   grep -q ' __stack_chk_fail@' <<<"$imports" || fail "$name has no stack protector"
   if [[ $facts == *" fortified "* ]]; then
-    grep -v ' __stack_chk_fail@' <<<"$imports" | grep -Eq ' __[a-z0-9_]+_chk@' ||
+    awk '/ __[a-z0-9_]+_chk@/ && !/ __stack_chk_fail@/ { found = 1 } END { exit !found }' \
+      <<<"$imports" ||
       fail "$name imports no fortified C library call"
   fi
   if [[ $facts == *" code "* && $(cache_value SCHOOL_HAS_CF_PROTECTION "$build") == 1 ]]; then
-    objdump -d --no-show-raw-insn --disassemble=main "$file" | grep -A1 '<main>:' |
-      grep -q endbr64 || fail "$name's main does not start with endbr64: no control-flow protection"
+    main=$(objdump -d --no-show-raw-insn --disassemble=main "$file")
+    [[ $(grep -A1 '<main>:' <<<"$main") == *endbr64* ]] ||
+      fail "$name's main does not start with endbr64: no control-flow protection"
   fi
   [[ -z $(readelf -SW "$file" | grep -F ' .comment ') ]] || fail "$name has a .comment section"
   if [[ $facts == *" paths "* ]]; then
