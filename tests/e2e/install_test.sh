@@ -218,8 +218,12 @@ check_lintian() {
   [[ -z $(grep '^E: ' <<<"$output") ]] || fail "lintian reports errors on ${deb##*/}:"$'\n'"$output"
   ((strict)) || return 0
   [[ -z $(grep '^W: ' <<<"$output") ]] || fail "lintian warns of ${deb##*/}:"$'\n'"$output"
-  for tag in hardening-no-bindnow hardening-no-fortify-functions hardening-no-pie \
-    hardening-no-relro binary-has-unneeded-section; do
+  local tags=(hardening-no-bindnow hardening-no-pie hardening-no-relro binary-has-unneeded-section)
+  # The C library checks snprintf in C++ only through a g++ extension (__va_arg_pack), and
+  # lintian takes the checked memcpy and memset that clang++ leaves for no evidence: under
+  # clang++ the fortified calls are read from the imports (check_hardening) alone.
+  [[ $("$compiler" --version) == *clang* ]] || tags+=(hardening-no-fortify-functions)
+  for tag in "${tags[@]}"; do
     grep -q ": $tag" <<<"$output" && fail "lintian notes $tag on ${deb##*/}"
   done
 }
