@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -196,4 +197,8 @@ std::string DatabaseOf(int count) {
     file += "Tanul\xA2 Sz\xA0m " + std::to_string(row) + "\r\n" + id + "\r\n";
   }
   return file;
+}
+
+void DieWithParent() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
 }

@@ -76,6 +76,11 @@ void SleepMs(int ms);
 // taken in), '?' when it is gone.
 char ProcessState(pid_t pid);
 
+// Called in a process that the test forked: a test that dies (a runner's time-out kills it)
+// leaves nothing running on, since each process of its own dies with its parent, an orphaned job
+// with the test that took it in.
+void DieWithParent();
+
 // The processor time `pid` has used, in seconds (/proc's stat: user and system time).
 double ProcessorSeconds(pid_t pid);
 

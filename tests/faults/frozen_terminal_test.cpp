@@ -26,6 +26,7 @@ class UnreadTerminal {
     const std::string& name = terminal_.Name();
     pid_ = fork();
     if (pid_ == 0) {
+      DieWithParent();
       // As a user's shell starts it: no signal blocked or ignored (a test runner may have some).
       sigset_t none;
       sigemptyset(&none);

@@ -67,6 +67,7 @@ class ProgramAtTerminal {
     std::vector<char*> pointers = Pointers(argv);
     leader_ = fork();
     if (leader_ == 0) {
+      DieWithParent();
       // The terminal's other end is the test's alone: closing it must hang the terminal up.
       close(terminal_.Master());
       for (int caught : {SIGTERM, SIGHUP, SIGINT, SIGALRM}) signal(caught, SIG_DFL);
@@ -75,6 +76,7 @@ class ProgramAtTerminal {
       ioctl(terminal, TIOCSCTTY, 0);
       pid_t started = fork();
       if (started == 0) {
+        DieWithParent();
         TakeOn(inherited, name);
         if (chdir(dir.Path().c_str()) != 0) _exit(126);
         setenv("TERM", "xterm", 1);

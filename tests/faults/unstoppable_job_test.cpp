@@ -33,12 +33,6 @@ enum class Unstoppable {
   GroupOrphaned,  // the job's parent left at once, as `( program & )` in an interactive shell
 };
 
-// A test that dies (a runner's time-out kills it) leaves nothing running on: each process of
-// its own dies with its parent, an orphaned job with the test that took it in.
-void DieWithParent() {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
-
 // Runs in the job's process, before exec: the terminal as every standard stream.
 [[noreturn]] void ExecJob(const std::string& dir, int terminal, std::vector<std::string> argv) {
   DieWithParent();
