@@ -342,13 +342,18 @@ void WaitAsBackgroundJob(int limitMs) {
   // cannot be missed.
   sigset_t waking;
   sigemptyset(&waking);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) sigaddset(&waking, signal);
+  AddEndingSignals(waking);
+  sigaddset(&waking, SIGCONT);
   sigprocmask(SIG_BLOCK, &waking, &outside);
   if (!SignalPending() && Continues == continues) {
     timespec limit = {limitMs / 1000, (limitMs % 1000) * 1000000L};
     ppoll(nullptr, 0, &limit, &outside);
   }
   sigprocmask(SIG_SETMASK, &outside, nullptr);
+}
+
+void AddEndingSignals(sigset_t& set) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
 }
 
 bool HangUpIgnored() {

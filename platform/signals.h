@@ -19,6 +19,9 @@ void InstallSignalHandlers();
 inline bool SignalPending() {
   return BreakPending != 0 || TerminatePending != 0;
 }
+// Adds the signals that end the run (SIGINT, SIGTERM, SIGHUP) to `set`: a wait blocks them
+// and lets them in only inside itself, so that one coming just before it cannot be missed.
+void AddEndingSignals(sigset_t& set);
 // A terminal that hung up without its SIGHUP reaching the run (which goes to the session's
 // leader alone) ends it as that signal would; a termination already pending stays first.
 void NoteHangUp();

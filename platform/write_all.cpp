@@ -33,7 +33,7 @@ int WaitLimitMs() {
 bool Writable(int fd) {
   sigset_t ending, outside;
   sigemptyset(&ending);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+  AddEndingSignals(ending);
   pthread_sigmask(SIG_BLOCK, &ending, &outside);
   pollfd watch = {fd, POLLOUT, 0};
   int ready;

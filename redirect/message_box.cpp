@@ -16,13 +16,7 @@ constexpr auto RunTimeErrorNotice = InCodePage852("Futási hiba történt!");
 
 // The text right-aligned in a field of `width` on the text console.
 void ConsoleWriteRightAligned(std::string_view text, int width) {
-  char blanks[ScreenColumns];
-  for (size_t left = FieldBlanks(text.size(), width); left > 0;) {
-    size_t chunk = left < sizeof blanks ? left : sizeof blanks;
-    FillBlanks(blanks, chunk);
-    ConsoleWrite(std::string_view(blanks, chunk));
-    left -= chunk;
-  }
+  for (size_t blanks = FieldBlanks(text.size(), width); blanks > 0; --blanks) ConsoleWrite(" ");
   ConsoleWrite(text);
 }
 }  // namespace

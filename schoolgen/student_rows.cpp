@@ -26,11 +26,6 @@ constexpr size_t ScreenRowMost =
     NameFieldWidth + NameMost + SeparatorLength + PersonalIdLength + LineEndLength + BlockReach;
 constexpr size_t NumberedRowMost = RowNumberFieldSize + ScreenRowMost;
 static_assert(RowNumberWidth < RowNumberFieldSize);
-// The screen's fields, as wide as the name's field and the personal number.
-constexpr int NameWidth = 25;
-constexpr int PersonalIdWidth = 11;
-static_assert(NameWidth == NameFieldWidth);
-static_assert(PersonalIdWidth == PersonalIdLength);
 
 // A student as drawn: the name in its field, the personal number, the state after both.
 struct DrawnStudent {
@@ -152,8 +147,8 @@ RowNumber RowNumberOf(int32_t number) {
   std::string_view text = WholeNumberText(number, digits);
   size_t blanks = FieldBlanks(text.size(), RowNumberWidth);
   RowNumber row;
-  std::memset(row.Field, ' ', RowNumberFieldSize);
-  std::memcpy(row.Field + blanks, text.data(), text.size());
+  FillBlanks(row.Field, RowNumberFieldSize);
+  PutField(row.Field, text, blanks);
   row.Width = static_cast<int>(blanks + text.size());
   row.Last = row.Field[row.Width - 1];
   return row;
