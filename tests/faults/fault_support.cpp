@@ -1,6 +1,7 @@
 #include "faults/fault_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -95,6 +96,30 @@ bool PseudoTerminal::ModeAsFound() const {
   tcgetattr(slave_, &now);
   return now.c_lflag == found_.c_lflag && now.c_iflag == found_.c_iflag &&
          now.c_cc[VMIN] == found_.c_cc[VMIN];
+}
+
+bool TerminalShown::WaitFor(const std::string& text, double seconds) {
+  for (double deadline = Now() + seconds;; SleepMs(10)) {
+    Drain();
+    if (shown_.find(text) != std::string::npos) return true;
+    if (Now() > deadline) return false;
+  }
+}
+
+const std::string& TerminalShown::All() {
+  Drain();
+  return shown_;
+}
+
+void TerminalShown::Drain() {
+  char buffer[4096];
+  for (int master = terminal_.Master(); master >= 0;) {
+    pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) return;
+    ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) return;
+    shown_.append(buffer, static_cast<size_t>(got));
+  }
 }
 
 const StopSignal StopSignals[3] = {

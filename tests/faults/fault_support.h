@@ -117,3 +117,20 @@ class PseudoTerminal {
   int slave_ = -1;
   termios found_ = {};
 };
+
+// What a pseudo-terminal of the test's shows: everything read from its other end so far, read
+// while that end is open.
+class TerminalShown {
+ public:
+  explicit TerminalShown(const PseudoTerminal& terminal) : terminal_(terminal) {}
+  // Polls until what was shown holds `text`, for `seconds` at most.
+  bool WaitFor(const std::string& text, double seconds);
+  // Everything shown so far.
+  const std::string& All();
+  // Takes in what is waiting to be read, without waiting, so that the terminal never fills.
+  void Drain();
+
+ private:
+  const PseudoTerminal& terminal_;
+  std::string shown_;
+};

@@ -4,7 +4,6 @@
 // of its own that outlives a hang-up and reports the program's exit code.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -104,19 +103,11 @@ class ProgramAtTerminal {
 
   // Polls what the terminal shows until it holds `text`.
   bool WaitForText(const std::string& text, double seconds) {
-    for (int tries = static_cast<int>(seconds * 100); tries > 0; --tries) {
-      Drain();
-      if (shown_.find(text) != std::string::npos) return true;
-      SleepMs(10);
-    }
-    return false;
+    return shown_.WaitFor(text, seconds);
   }
 
   // Everything the terminal got so far.
-  const std::string& Shown() {
-    Drain();
-    return shown_;
-  }
+  const std::string& Shown() { return shown_.All(); }
 
   void Type(const std::string& keys) {
     if (write(terminal_.Master(), keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
@@ -130,11 +121,11 @@ class ProgramAtTerminal {
   // the time.
   int Wait(double seconds) {
     for (int tries = static_cast<int>(seconds * 100); tries > 0; --tries) {
-      Drain();
+      shown_.Drain();
       int status = 0;
       if (waitpid(leader_, &status, WNOHANG) == leader_) {
         ended_ = true;
-        Drain();
+        shown_.Drain();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
       SleepMs(10);
@@ -145,24 +136,11 @@ class ProgramAtTerminal {
   bool ModeAsFound() const { return terminal_.ModeAsFound(); }
 
  private:
-  void Drain() {
-    int master = terminal_.Master();
-    if (master < 0) return;
-    char buffer[4096];
-    for (;;) {
-      pollfd ready = {master, POLLIN, 0};
-      if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) return;
-      ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) return;
-      shown_.append(buffer, static_cast<size_t>(got));
-    }
-  }
-
   PseudoTerminal terminal_;
   pid_t leader_ = -1;
   pid_t program_ = -1;
   bool ended_ = false;
-  std::string shown_;
+  TerminalShown shown_{terminal_};
 };
 
 // The first key wait of a run with a report file: the input file's message box.

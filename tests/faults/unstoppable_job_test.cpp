@@ -6,7 +6,6 @@
 // as the terminal's session leader.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -46,38 +45,6 @@ enum class Unstoppable {
   execv(pointers[0], pointers.data());
   _exit(127);
 }
-
-// What a terminal of the test's shows: everything read from its other end so far.
-class TerminalShown {
- public:
-  explicit TerminalShown(int master) : master_(master) {}
-  // Polls until what was shown holds `text`.
-  bool WaitFor(const std::string& text, double seconds) {
-    for (double deadline = Now() + seconds;; SleepMs(10)) {
-      Drain();
-      if (shown_.find(text) != std::string::npos) return true;
-      if (Now() > deadline) return false;
-    }
-  }
-  const std::string& All() {
-    Drain();
-    return shown_;
-  }
-
- private:
-  void Drain() {
-    char buffer[4096];
-    for (;;) {
-      pollfd ready = {master_, POLLIN, 0};
-      if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) return;
-      ssize_t got = read(master_, buffer, sizeof buffer);
-      if (got <= 0) return;
-      shown_.append(buffer, static_cast<size_t>(got));
-    }
-  }
-  int master_;
-  std::string shown_;
-};
 
 long FileSize(const std::string& path) {
   struct stat info;
@@ -188,7 +155,7 @@ class BackgroundJob {
 
  private:
   PseudoTerminal terminal_;
-  TerminalShown shown_{terminal_.Master()};
+  TerminalShown shown_{terminal_};
   pid_t shell_ = -1;
   pid_t job_ = -1;
   int commands_ = -1;
@@ -307,7 +274,7 @@ TEST(TerminalHangUp, TheGeneratorIgnoringItWritesTheWholeFileWithoutSpinning) {
       waitpid(Pid, nullptr, 0);
     }
   } run{pid};
-  TerminalShown shown(terminal.Master());
+  TerminalShown shown(terminal);
   // A key for the notice, then the file's name and the count.
   const std::pair<const char*, std::string> steps[] = {
       {"Tudnival", "x"}, {"neve", "big\r"}, {"Elemsz", std::to_string(Count) + "\r"}};
@@ -319,7 +286,7 @@ TEST(TerminalHangUp, TheGeneratorIgnoringItWritesTheWholeFileWithoutSpinning) {
   // Hung up once the file has its first bytes, while the terminal is still read.
   for (double deadline = Now() + 20; FileSize(file) <= 0; SleepMs(5)) {
     ASSERT_LT(Now(), deadline) << "the generator never wrote its file";
-    shown.WaitFor("", 0);
+    shown.Drain();
   }
   terminal.CloseMaster();
 
