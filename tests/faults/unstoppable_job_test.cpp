@@ -185,13 +185,16 @@ class UnstoppableJobTest : public ::testing::TestWithParam<JobCase> {
     if (GetParam().Analysing) return {Analyser, "in.dat", "rep.txt"};
     return {Generator};
   }
+  // The job waits asleep, without using the processor, and draws nothing.
+  static void ExpectWaitingUnseen(BackgroundJob& job) {
+    WaitWatch watch = WatchWaiting(job.Pid(), 20);
+    EXPECT_TRUE(watch.UsedNoProcessor())
+        << "the wait spun: asleep: " << watch.Asleep << ", " << watch.Processor
+        << " s of processor in " << watch.Wall << " s";
+    EXPECT_EQ(job.Shown(), "") << "the job drew on a terminal that is not its own";
+  }
   TempDir dir_;
 };
-
-std::string Described(const WaitWatch& watch) {
-  return "asleep: " + std::to_string(watch.Asleep) + ", " + std::to_string(watch.Processor) +
-         " s of processor in " + std::to_string(watch.Wall) + " s";
-}
 }  // namespace
 
 // Not its terminal: nothing drawn, the mode not set, the wait asleep; an ending signal ends the
@@ -200,9 +203,7 @@ TEST_P(UnstoppableJobTest, LeavesTheTerminalAloneAndSleepsUntilASignalEndsIt) {
   for (const StopSignal& stop : StopSignals) {
     SCOPED_TRACE(stop.Name);
     BackgroundJob job(dir_, Argv(), GetParam().How);
-    WaitWatch watch = WatchWaiting(job.Pid(), 20);
-    EXPECT_TRUE(watch.UsedNoProcessor()) << "the wait spun: " << Described(watch);
-    EXPECT_EQ(job.Shown(), "") << "the job drew on a terminal that is not its own";
+    ExpectWaitingUnseen(job);
     EXPECT_TRUE(job.ModeAsFound()) << "the job set the mode of a terminal that is not its own";
     kill(job.Pid(), stop.Signal);
     EXPECT_EQ(job.Wait(10), stop.Code);
@@ -214,9 +215,7 @@ TEST_P(UnstoppableJobTest, LeavesTheTerminalAloneAndSleepsUntilASignalEndsIt) {
 // Handed the terminal, the waiting job takes it, and gives it back as it found it.
 TEST_P(UnstoppableJobTest, TakesTheTerminalOnceInTheForegroundAndPutsItBack) {
   BackgroundJob job(dir_, Argv(), GetParam().How);
-  WaitWatch watch = WatchWaiting(job.Pid(), 20);
-  EXPECT_TRUE(watch.UsedNoProcessor()) << "the wait spun: " << Described(watch);
-  EXPECT_EQ(job.Shown(), "") << "the job drew before it was in the foreground";
+  ExpectWaitingUnseen(job);
   job.BringToForeground();
   ASSERT_TRUE(job.WaitForText(GetParam().Shown, 20)) << job.Shown();
   EXPECT_FALSE(job.ModeAsFound()) << "the job never set the terminal up for keys";
@@ -229,9 +228,7 @@ TEST_P(UnstoppableJobTest, TakesTheTerminalOnceInTheForegroundAndPutsItBack) {
 // no longer tell its foreground has hung up, and the run ends as on that signal.
 TEST_P(UnstoppableJobTest, EndsAsOnAHangUpWhenTheTerminalGoesWhileItWaits) {
   BackgroundJob job(dir_, Argv(), GetParam().How);
-  WaitWatch watch = WatchWaiting(job.Pid(), 20);
-  EXPECT_TRUE(watch.UsedNoProcessor()) << "the wait spun: " << Described(watch);
-  EXPECT_EQ(job.Shown(), "") << "the job drew on a terminal that is not its own";
+  ExpectWaitingUnseen(job);
   job.HangUp();
   EXPECT_EQ(job.Wait(10), 128 + SIGHUP);
 }
