@@ -34,6 +34,23 @@ job_started() { [ -n "$(job_pid "$1")" ]; }
 shell_mode_kept() {
   stty -g <"$tty" | cmp -s - "$TMUX_WORK/shell.mode" || fail "$1: the shell's mode changed"
 }
+# A fresh shell runs COMMAND, which starts $program in the background (WAITED, if given, on
+# the screen first), as the LABEL job; it must wait asleep, the shell's screen and mode left
+# alone. Its process is left in $job.
+start_waiting_job() {
+  local label=$1 command=$2 waited=${3:-}
+  tmux_shell
+  tty=$(tmux_tty)
+  stty -g <"$tty" >"$TMUX_WORK/shell.mode"
+  tmux_type "$command"
+  tmux_keys Enter
+  [ -z "$waited" ] || wait_for "$waited"
+  wait_until "the $label started" job_started "$path"
+  job=$(job_pid "$path")
+  expect_sleeping "$job"
+  tmux_screen | grep -qF "$shown" && fail "the $label drew over the shell"
+  shell_mode_kept "the $label"
+}
 
 for program in schoolgen schooldb; do
   if [ "$program" = schooldb ]; then path=$schooldb args=school.dat shown=File-Input; else
@@ -41,33 +58,15 @@ for program in schoolgen schooldb; do
   fi
 
   # Orphaned: the subshell leaves at once; `kill` ends the job, which never drew.
-  tmux_shell
-  tty=$(tmux_tty)
-  stty -g <"$tty" >"$TMUX_WORK/shell.mode"
-  tmux_type "( $(printf '%q' "$path") $args & ); echo started"
-  tmux_keys Enter
-  wait_for "started"
-  wait_until "the orphaned $program started" job_started "$path"
-  job=$(job_pid "$path")
-  expect_sleeping "$job"
-  tmux_screen | grep -qF "$shown" && fail "the orphaned $program drew over the shell"
-  shell_mode_kept "the orphaned $program"
+  start_waiting_job "orphaned $program" "( $(printf '%q' "$path") $args & ); echo started" started
   kill "$job"
   wait_until "the orphaned $program ended" job_ended "$job"
   tmux_screen | grep -qF "started" || fail "the orphaned $program cleared the shell's screen"
   shell_mode_kept "the orphaned $program, ended"
 
   # SIGTTOU ignored, in the background: it waits; `fg` gives it the terminal.
-  tmux_shell
-  tty=$(tmux_tty)
-  stty -g <"$tty" >"$TMUX_WORK/shell.mode"
-  tmux_type "bash -c 'trap \"\" TTOU; exec \"\$@\"' run $(printf '%q' "$path") $args &"
-  tmux_keys Enter
-  wait_until "the $program with SIGTTOU ignored started" job_started "$path"
-  job=$(job_pid "$path")
-  expect_sleeping "$job"
-  tmux_screen | grep -qF "$shown" && fail "the $program with SIGTTOU ignored drew over the shell"
-  shell_mode_kept "the $program with SIGTTOU ignored"
+  start_waiting_job "$program with SIGTTOU ignored" \
+    "bash -c 'trap \"\" TTOU; exec \"\$@\"' run $(printf '%q' "$path") $args &"
   tmux_type "fg"
   tmux_keys Enter
   wait_for "$shown"
