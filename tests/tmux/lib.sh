@@ -18,6 +18,8 @@
 #   wait_for_exit [SECONDS]  poll until the program has ended; prints its exit code
 #   wait_until WHAT CMD...   poll until CMD succeeds (WHAT names the state for the failure)
 #   tmux_pid                 the program's process id
+#   job_state PID            the process's state letter (R, S, T, Z), empty once it is gone
+#   job_ended PID            true once it has ended: gone, or a zombie not yet taken in
 #   expect_stty_kept         the terminal's mode after the program is the one before it
 #   fail MESSAGE             report, show the pane and end the test
 #   "${on_fixed_date[@]}" CMD...     CMD with its clock started at 2026-06-01 12:00 (faketime
@@ -258,6 +260,9 @@ wait_until() {
     sleep 0.02
   done
 }
+
+job_state() { awk '{print $3}' "/proc/$1/stat" 2>/dev/null; }
+job_ended() { local state; state=$(job_state "$1"); [ -z "$state" ] || [ "$state" = Z ]; }
 
 wait_for_exit() {
   local deadline=$((SECONDS + ${1:-$TMUX_DEFAULT_WAIT}))

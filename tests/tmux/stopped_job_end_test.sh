@@ -29,10 +29,7 @@ cases=(
 # 128 + the signal; any other ending signal ends the process itself.
 shell_tells() { if [ "$1" = USR1 ]; then echo "User defined signal 1"; else echo "Exit $2"; fi; }
 continued() { case $1 in TERM | HUP) ;; *) echo "; kill -CONT %1" ;; esac; }
-job_state() { awk '{print $3}' "/proc/$1/stat" 2>/dev/null; }
 job_stopped() { [ "$(job_state "$1")" = T ]; }
-# Ended: gone, or a zombie that the shell has not yet waited for.
-job_ended() { local state; state=$(job_state "$1"); [ -z "$state" ] || [ "$state" = Z ]; }
 for case in "${cases[@]}"; do
   read -r program shown signal code how <<<"$case"
   if [ "$program" = schooldb ]; then command="$(printf '%q' "$schooldb") school.dat"; else

@@ -16,10 +16,7 @@ job_pid() {
   session=$(tmux_cmd display-message -p -t test '#{pane_pid}')
   pgrep -s "$session" -f "^$1" | head -1
 }
-job_state() { awk '{print $3}' "/proc/$1/stat" 2>/dev/null; }
 job_asleep() { [ "$(job_state "$1")" = S ]; }
-# Ended: gone, or a zombie that nobody has taken in yet.
-job_ended() { local state; state=$(job_state "$1"); [ -z "$state" ] || [ "$state" = Z ]; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Asleep over half a second, with at most a tenth of it spent on the processor (ticks of 1/100 s).
 expect_sleeping() {
