@@ -177,6 +177,11 @@ RunOptions ThroughFiles(const std::string& inputPath, const std::string& outputP
   return options;
 }
 
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
 bool WaitForFileSize(const std::string& path, long bytes, double seconds) {
   double deadline = Now() + seconds;
   for (;;) {

@@ -48,6 +48,9 @@ class SmallFileSystem {
 RunOptions ThroughFiles(const std::string& inputPath, const std::string& outputPath,
                         const std::string& workDir, int outputFlags = 0);
 
+// Whether `path` names anything: the name itself, so a link that leads nowhere counts.
+bool Exists(const std::string& path);
+
 // Polls until the file at `path` holds at least `bytes`; false when the time runs out.
 bool WaitForFileSize(const std::string& path, long bytes, double seconds);
 

@@ -14,11 +14,6 @@
 #include "support/private_devices.h"
 
 namespace {
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
 // The whole-school screen reaches the console only once the entry has ended.
 bool ShowedWholeSchool(const ProgramRun& run) {
   return run.Stdout.find(std::string(37, ' ') + "Iskola\r\n") != std::string::npos;

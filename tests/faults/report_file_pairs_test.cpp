@@ -447,11 +447,6 @@ std::string ErrorLocation(const std::vector<std::string>& texts) {
   return "";
 }
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
 class FilePairs : public testing::TestWithParam<PairCase> {};
 }  // namespace
 

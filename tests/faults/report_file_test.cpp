@@ -98,11 +98,6 @@ class DeepName {
 std::string TextOfDeepName() {
   return std::string(200, 'd') + "/" + std::string(54, 'd');
 }
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
 }  // namespace
 
 // A name is handed to the system as its exact bytes up to what the system takes (4095 bytes and
