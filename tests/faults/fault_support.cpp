@@ -91,6 +91,14 @@ void PseudoTerminal::CloseMaster() {
   master_ = -1;
 }
 
+int PseudoTerminal::TakeAsControllingTerminal() const {
+  if (master_ >= 0) close(master_);
+  setsid();
+  int terminal = open(name_.c_str(), O_RDWR);
+  ioctl(terminal, TIOCSCTTY, 0);
+  return terminal;
+}
+
 bool PseudoTerminal::ModeAsFound() const {
   termios now = {};
   tcgetattr(slave_, &now);

@@ -111,6 +111,9 @@ class PseudoTerminal {
   int Master() const { return master_; }
   // The terminal window goes away: the terminal hangs up.
   void CloseMaster();
+  // Called in a process that the test forked: the test's end closed there, a session of its own
+  // whose controlling terminal this is. Returns the descriptor of the terminal so opened.
+  int TakeAsControllingTerminal() const;
   // Whether the terminal's mode is as it was found.
   bool ModeAsFound() const;
 

@@ -23,7 +23,6 @@ const std::string Generator = SCHOOLGEN_PATH;
 class UnreadTerminal {
  public:
   UnreadTerminal(const std::string& workDir, const std::string& typed) {
-    const std::string& name = terminal_.Name();
     pid_ = fork();
     if (pid_ == 0) {
       DieWithParent();
@@ -32,9 +31,7 @@ class UnreadTerminal {
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
       for (int caught : {SIGTERM, SIGHUP, SIGINT}) signal(caught, SIG_DFL);
-      setsid();
-      int terminal = open(name.c_str(), O_RDWR);
-      ioctl(terminal, TIOCSCTTY, 0);
+      int terminal = terminal_.TakeAsControllingTerminal();
       dup2(terminal, 0);
       dup2(terminal, 1);
       dup2(terminal, 2);

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -67,12 +66,9 @@ class ProgramAtTerminal {
     leader_ = fork();
     if (leader_ == 0) {
       DieWithParent();
-      // The terminal's other end is the test's alone: closing it must hang the terminal up.
-      close(terminal_.Master());
       for (int caught : {SIGTERM, SIGHUP, SIGINT, SIGALRM}) signal(caught, SIG_DFL);
-      setsid();
-      int terminal = open(name.c_str(), O_RDWR);
-      ioctl(terminal, TIOCSCTTY, 0);
+      // The terminal's other end is the test's alone: closing it must hang the terminal up.
+      terminal_.TakeAsControllingTerminal();
       pid_t started = fork();
       if (started == 0) {
         DieWithParent();

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,20 +61,16 @@ class BackgroundJob {
     int report[2], commands[2];
     if (pipe2(report, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0)
       throw std::runtime_error("pipe");
-    const std::string& name = terminal_.Name();
     shell_ = fork();
     if (shell_ == 0) {
       DieWithParent();
-      close(terminal_.Master());
       close(report[0]);
       close(commands[1]);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
       for (int caught : {SIGTERM, SIGHUP, SIGINT, SIGTTOU}) signal(caught, SIG_DFL);
-      setsid();
-      int terminal = open(name.c_str(), O_RDWR);
-      ioctl(terminal, TIOCSCTTY, 0);
+      int terminal = terminal_.TakeAsControllingTerminal();
       pid_t group = fork();
       if (group == 0) {
         setpgid(0, 0);
@@ -248,19 +243,14 @@ TEST(TerminalHangUp, TheGeneratorIgnoringItWritesTheWholeFileWithoutSpinning) {
   const std::string file = dir.File("big.dat");
   constexpr int Count = 200000;
   PseudoTerminal terminal;
-  const std::string& name = terminal.Name();
   pid_t pid = fork();
   if (pid == 0) {
-    close(terminal.Master());
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int caught : {SIGTERM, SIGINT, SIGTTOU}) signal(caught, SIG_DFL);
     signal(SIGHUP, SIG_IGN);
-    setsid();
-    int tty = open(name.c_str(), O_RDWR);
-    ioctl(tty, TIOCSCTTY, 0);
-    ExecJob(dir.Path(), tty, {Generator});
+    ExecJob(dir.Path(), terminal.TakeAsControllingTerminal(), {Generator});
   }
   struct Reaped {
     pid_t Pid;
